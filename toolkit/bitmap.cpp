@@ -1,0 +1,3 @@
+// Placeholder.
+#include "toolkit/bitmap.h"
+std::string EncodeBitmap(const Canvas&) { return {}; }

@@ -1,0 +1,48 @@
+// The program's own errors: every failure a user can meet is one of these, with its text.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// Base of every error that the handler dispatch turns into the error box.
+class ProgramError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A text that is not a number of the kind asked for.
+class ConversionError : public ProgramError {
+ public:
+  using ProgramError::ProgramError;
+};
+
+enum class FloatFault { DivisionByZero, Overflow, Invalid };
+
+// Division by zero, overflow or an invalid operation: raised instead of an infinity or a NaN.
+class FloatError : public ProgramError {
+ public:
+  explicit FloatError(FloatFault fault);
+  FloatFault Fault() const { return fault_; }
+
+ private:
+  FloatFault fault_;
+};
+
+// A failed file step, carrying the system's error number (errno).
+class InOutError : public ProgramError {
+ public:
+  explicit InOutError(int systemCode);
+  int Code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// The user's words for a system error number.
+std::string InOutErrorText(int systemCode);
+
+// An index outside the fixed storage; never expected, but it must never write past it.
+class RangeError : public ProgramError {
+ public:
+  RangeError();
+};

@@ -1,0 +1,3 @@
+// Placeholder.
+#include "toolkit/font.h"
+const std::uint8_t* Glyph(unsigned char) { static const std::uint8_t empty[FontCellHeight] = {}; return empty; }
