@@ -1,5 +1,7 @@
 #include "toolkit/dialogs.h"
 
+#include <unistd.h>
+
 #include <stdexcept>
 
 namespace {
@@ -16,4 +18,24 @@ void SetDialogs(DialogHost* host) { current = host; }
 std::string ErrorBoxText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
   return message;
+}
+
+std::optional<std::string> RunSaveDialog(const SaveDialogOptions& options) {
+  std::optional<std::string> chosen = Dialogs().ChooseSaveFile(options);
+  if (chosen) {
+    const auto slash = chosen->rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : chosen->substr(0, slash + 1);
+    if (chdir(folder.c_str()) != 0) {
+      // A folder that cannot be entered leaves the working directory where it was; the write
+      // that follows reports the real problem.
+    }
+  }
+  return chosen;
+}
+
+std::string WorkingDirectory() {
+  std::string buffer(4096, '\0');
+  if (getcwd(buffer.data(), buffer.size()) == nullptr) return {};
+  buffer.resize(buffer.find('\0'));
+  return buffer;
 }

@@ -30,6 +30,12 @@ class DialogHost {
 DialogHost& Dialogs();
 void SetDialogs(DialogHost* host);
 
+// Runs a save dialog through the installed host. As with a classic file dialog that is not told
+// to keep it, a confirmed choice makes the chosen file's folder the working directory.
+std::optional<std::string> RunSaveDialog(const SaveDialogOptions& options);
+// The process's working directory, or an empty text when it cannot be told.
+std::string WorkingDirectory();
+
 // The text of the error box for an error message: a full stop follows when the last character
 // sorts after ".".
 std::string ErrorBoxText(const std::string& message);

@@ -1,0 +1,41 @@
+// The application object of our toolkit: title, event loop, a terminate request that takes
+// effect when the current handler returns, and the one dispatch through which every handler runs.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QApplication;
+
+class Application {
+ public:
+  Application(int& argc, char** argv);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  static Application& Instance();
+
+  void SetTitle(const std::string& title);
+  const std::string& Title() const { return title_; }
+
+  // Runs the event loop until a terminate request; returns the exit code.
+  int Run();
+  // Asks the event loop to stop once the handler that asks has returned.
+  void Terminate();
+  bool TerminateRequested() const { return terminateRequested_; }
+  // Tests replace what a terminate request does, so that it stops no test's event loop.
+  void SetTerminateAction(std::function<void()> action) { terminateAction_ = std::move(action); }
+  void ClearTerminateRequest() { terminateRequested_ = false; }
+
+ private:
+  std::unique_ptr<QApplication> qt_;
+  std::string title_;
+  bool terminateRequested_ = false;
+  std::function<void()> terminateAction_;
+};
+
+// Runs an event handler; an error that it does not catch ends it there and is shown in the error
+// box, so that no exception ever reaches the event loop.
+void Dispatch(const std::function<void()>& handler);
