@@ -1,1 +1,35 @@
-int main() { return 0; }
+// The program's start: the application, the start screen, the hidden main window, the loop.
+#include <cstdio>
+#include <cstdlib>
+
+#include "src/Unit1.h"
+#include "src/Unit2.h"
+#include "src/support.h"
+#include "toolkit/application.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/qtdialogs.h"
+
+int main(int argc, char** argv) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0') &&
+      (platform == nullptr || *platform == '\0')) {
+    std::fputs("vorel: no display found (DISPLAY is not set); start it in a graphical session.\n",
+               stderr);
+    return 2;
+  }
+  SetDecimalSeparator(RegionalDecimalSeparator());
+
+  Application application(argc, argv);
+  application.SetTitle("Vorel");
+  QtDialogHost dialogs;
+  SetDialogs(&dialogs);
+
+  TForm1 start;
+  Form1 = &start;
+  TForm2 main;
+  Form2 = &main;
+  start.Show();
+  return application.Run();
+}

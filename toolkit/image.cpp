@@ -14,10 +14,16 @@ Image::Image(QWidget* parent, int x, int y, int width, int height)
   canvas_.SetOnChange([this] { update(); });
 }
 
+void Image::SetPicture(const Canvas& picture) {
+  picture_ = picture;
+  update();
+}
+
 void Image::paintEvent(QPaintEvent* /*event*/) {
+  const Canvas& shown = picture_ ? *picture_ : canvas_;
   // The canvas keeps 0x00RRGGBB, which RGB32 reads with its unused top byte ignored.
-  const QImage picture(reinterpret_cast<const uchar*>(canvas_.Pixels().data()), canvas_.Width(),
-                       canvas_.Height(), canvas_.Width() * 4, QImage::Format_RGB32);
+  const QImage picture(reinterpret_cast<const uchar*>(shown.Pixels().data()), shown.Width(),
+                       shown.Height(), shown.Width() * 4, QImage::Format_RGB32);
   QPainter painter(this);
   painter.drawImage(0, 0, picture);
 }

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "toolkit/canvas.h"
 
@@ -12,6 +13,10 @@ class Image : public QWidget {
 
   Canvas& Surface() { return canvas_; }
   const Canvas& Surface() const { return canvas_; }
+
+  // Shows a picture of its own size instead of the canvas, unscaled from its top-left corner and
+  // cut off where the control ends.
+  void SetPicture(const Canvas& picture);
 
   // Pointer position in image pixels.
   std::function<void(int x, int y)> OnMouseMove;
@@ -25,5 +30,6 @@ class Image : public QWidget {
 
  private:
   Canvas canvas_;
+  std::optional<Canvas> picture_;
   bool pressed_ = false;
 };
