@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs the whole test suite: the plain build, the
+# address- and undefined-behaviour-sanitizer build, the fuzzers and a format check.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh --test
+jobs=$(nproc)
+fuzz_seconds=${VOREL_FUZZ_SECONDS:-60}
+
+echo "== format"
+files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find src toolkit tests bench fuzz -name '*.cpp' -o -name '*.h')
+clang-format --dry-run -Werror $files
+
+echo "== build"
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-test -j "$jobs"
+echo "== build with sanitizers"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=ON -DVOREL_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+echo "== build fuzzers"
+CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOREL_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j "$jobs"
+
+echo "== benchmark smoke run"
+./build-test/bench/vorel_bench --benchmark_min_time=0.01 >/dev/null
+
+echo "== fuzz (${fuzz_seconds} s each)"
+pids=()
+for fuzzer in build-fuzz/fuzz/*_fuzz; do
+  [[ -x "$fuzzer" ]] || continue
+  name=$(basename "$fuzzer")
+  mkdir -p "build-fuzz/corpus/$name"
+  "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "build-fuzz/corpus/$name" \
+    >"build-fuzz/$name.log" 2>&1 &
+  pids+=("$!:$name")
+done
+
+echo "== tests"
+status=0
+ctest --test-dir build-test -j "$jobs" --output-on-failure || status=1
+echo "== tests with sanitizers"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan -j "$jobs" --output-on-failure || status=1
+
+for entry in "${pids[@]}"; do
+  pid=${entry%%:*}
+  name=${entry#*:}
+  if wait "$pid"; then
+    echo "$name: $(grep -E 'stat::number_of_executed_units' "build-fuzz/$name.log" | awk '{print $2}') executions, no failure"
+  else
+    echo "$name: FAILED"; tail -n 40 "build-fuzz/$name.log"; status=1
+  fi
+done
+exit $status

@@ -1,0 +1,149 @@
+// The flow between the start screen and the main window's panels, driven through real widgets.
+#include <QCloseEvent>
+
+#include "tests/widgets/app_fixture.h"
+
+namespace {
+
+using Kind = ScriptedDialogs::Kind;
+
+class ScreenFlow : public AppFixture {
+ public:
+  void Enter() { Click(form1->BitBtn1); }
+  void EnterCityPanel() {
+    Enter();
+    Click(form2->BitBtn1);
+  }
+};
+
+TEST_F(ScreenFlow, StartsOnTheStartScreenWithTheMainWindowHidden) {
+  EXPECT_TRUE(form1->isVisible());
+  EXPECT_EQ(form1->windowTitle(), "Vorel");
+  EXPECT_FALSE(form2->isVisible());
+  EXPECT_TRUE(form1->Panel1->Visible());
+  EXPECT_FALSE(form1->Panel2->Visible());
+  EXPECT_TRUE(form2->Panel1->Visible());
+  EXPECT_FALSE(form2->Panel2->Visible());
+  EXPECT_FALSE(form2->Panel10->Visible());
+  EXPECT_FALSE(form2->Timer1->Enabled());
+  EXPECT_EQ(form2->Timer1->Interval(), 1000);
+  EXPECT_EQ(form2->Label13->Caption(), "Cidades : 0");
+}
+
+TEST_F(ScreenFlow, EntrarShowsTheParameterPanelAndLeavesTheStartScreenForGood) {
+  Enter();
+  EXPECT_FALSE(form1->isVisible());
+  EXPECT_TRUE(form2->isVisible());
+  EXPECT_TRUE(form2->Panel1->Visible());
+  EXPECT_EQ(form2->pos(), QPoint(14, 22));
+  EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST_F(ScreenFlow, SobreAndOkSwapThePanelsAnyNumberOfTimes) {
+  for (int round = 0; round < 3; ++round) {
+    Click(form1->BitBtn3);
+    EXPECT_FALSE(form1->Panel1->Visible());
+    EXPECT_TRUE(form1->Panel2->Visible());
+    Click(form1->BitBtn4);
+    EXPECT_TRUE(form1->Panel1->Visible());
+    EXPECT_FALSE(form1->Panel2->Visible());
+  }
+  EXPECT_TRUE(form1->isVisible());
+  EXPECT_FALSE(form2->isVisible());
+  EXPECT_TRUE(dialogs.Log().empty());
+}
+
+// Every "Sair" outside a run asks the same question; only Yes ends the program.
+TEST_F(ScreenFlow, EverySairAsksAndOnlyYesEnds) {
+  struct Case {
+    const char* where;
+    std::function<Button*(ScreenFlow&)> prepare;
+  };
+  const std::vector<Case> cases = {
+      {"start screen", [](ScreenFlow& f) { return f.form1->BitBtn2; }},
+      {"parameter panel",
+       [](ScreenFlow& f) {
+         f.Enter();
+         return f.form2->BitBtn2;
+       }},
+      {"city panel",
+       [](ScreenFlow& f) {
+         f.EnterCityPanel();
+         return f.form2->BitBtn4;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    TearDown();
+    SetUp();
+    Button* sair = c.prepare(*this);
+    form2->Edit1->SetText("2.5");
+    dialogs.ClearLog();
+
+    dialogs.AnswerConfirm(false);
+    Click(sair);
+    EXPECT_EQ(dialogs.Texts(Kind::Confirm), std::vector<std::string>{"Deseja sair?"});
+    EXPECT_FALSE(Terminated());
+    EXPECT_EQ(form2->Edit1->Text(), "2.5");
+
+    dialogs.AnswerConfirm(true);
+    Click(sair);
+    EXPECT_TRUE(Terminated());
+    EXPECT_TRUE(dialogs.Texts(Kind::Message).empty());
+  }
+}
+
+TEST_F(ScreenFlow, ClosingTheStartScreenEndsAtOnceWithoutAsking) {
+  form1->close();
+  EXPECT_TRUE(Terminated());
+  EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST_F(ScreenFlow, ClosingTheMainWindowActsAsTheShownPanelsSair) {
+  Enter();
+  dialogs.AnswerConfirm(false);
+  form2->close();
+  EXPECT_TRUE(form2->isVisible());
+  EXPECT_FALSE(Terminated());
+  EXPECT_EQ(dialogs.Texts(Kind::Confirm), std::vector<std::string>{"Deseja sair?"});
+
+  Click(form2->BitBtn1);
+  dialogs.AnswerConfirm(true);
+  form2->close();
+  EXPECT_TRUE(Terminated());
+}
+
+TEST_F(ScreenFlow, VoltarReturnsToParametersWithTheExtentBoxesDisabled) {
+  EnterCityPanel();
+  EXPECT_TRUE(form2->Panel2->Visible());
+  Click(form2->BitBtn7);
+  EXPECT_FALSE(form2->Panel2->Visible());
+  EXPECT_TRUE(form2->Panel1->Visible());
+  EXPECT_FALSE(form2->Edit7->isEnabled());
+  EXPECT_FALSE(form2->Edit10->isEnabled());
+  EXPECT_TRUE(form2->Edit1->isEnabled());
+
+  // Still read and shown beside the map after the next "Avançar".
+  Click(form2->BitBtn1);
+  EXPECT_TRUE(form2->Panel2->Visible());
+  EXPECT_EQ(form2->Label15->Caption(), "100.0");
+  EXPECT_EQ(form2->Label16->Caption(), "100.0");
+}
+
+TEST_F(ScreenFlow, ControlsCarryAccessibleNames) {
+  EXPECT_EQ(form1->BitBtn1->accessibleName(), "Entrar");
+  EXPECT_EQ(form2->Edit5->accessibleName(), "FORMIGAS");
+  EXPECT_EQ(form2->Edit10->accessibleName(), "X - MAX");
+  EXPECT_EQ(form2->Image2->accessibleName(), "Mapa");
+  EXPECT_EQ(form2->StringGrid1->accessibleName(), "Localização");
+  EXPECT_EQ(form2->BitBtn6->accessibleName(), "Avançar");
+}
+
+TEST_F(ScreenFlow, AnUncaughtErrorEndsTheHandlerInTheErrorBox) {
+  Dispatch([] { throw InOutError(EACCES); });
+  Dispatch([] { throw ProgramError("I/O error 28."); });
+  EXPECT_EQ(dialogs.Texts(Kind::Error),
+            (std::vector<std::string>{"File access denied.", "I/O error 28."}));
+}
+
+}  // namespace
