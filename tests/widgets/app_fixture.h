@@ -37,6 +37,31 @@ class AppFixture : public ::testing::Test {
   }
 
   static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+  // From the start screen to the city panel with the parameters as typed.
+  void OpenCityPanel() {
+    Click(form1->BitBtn1);
+    Click(form2->BitBtn1);
+  }
+  // A mouse move to the map pixel, then a click there.
+  void ClickMap(int x, int y) {
+    QTest::mouseMove(form2->Image2, QPoint(x, y));
+    QTest::mouseClick(form2->Image2, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+  }
+  // Types a city into the open row and presses "Adicionar".
+  void AddTyped(const std::string& x, const std::string& y) {
+    const int open = form2->StringGrid1->RowCount() - 1;
+    form2->StringGrid1->SetCell(1, open, x);
+    form2->StringGrid1->SetCell(2, open, y);
+    Click(form2->BitBtn3);
+  }
+  // The city panel with the given map pixels clicked, then the run started.
+  void StartRun(const std::vector<QPoint>& pixels) {
+    OpenCityPanel();
+    for (const QPoint& p : pixels) ClickMap(p.x(), p.y());
+    Click(form2->BitBtn6);
+  }
+  static std::vector<QPoint> Square() { return {{40, 166}, {360, 166}, {360, 42}, {40, 42}}; }
   bool Terminated() const { return Application::Instance().TerminateRequested(); }
 
   ScriptedDialogs dialogs;

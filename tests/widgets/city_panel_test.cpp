@@ -1,0 +1,142 @@
+// The city panel: the mouse position, placing cities by click and by typing, correcting the list.
+#include "tests/widgets/app_fixture.h"
+
+namespace {
+
+using Kind = ScriptedDialogs::Kind;
+
+class CityPanel : public AppFixture {
+ public:
+  void SetUp() override {
+    AppFixture::SetUp();
+    OpenCityPanel();
+  }
+  std::vector<std::string> Messages() const { return dialogs.Texts(Kind::Message); }
+  bool Corrigir() const { return form2->BitBtn5->isEnabled(); }
+  bool Avancar() const { return form2->BitBtn6->isEnabled(); }
+  Color MapPixel(int x, int y) const { return form2->Image2->Surface().Pixel(x, y); }
+};
+
+TEST_F(CityPanel, MouseMovesShowTheWorldPositionOnBothMaps) {
+  QTest::mouseMove(form2->Image2, QPoint(200, 104));
+  EXPECT_EQ(form2->Edit8->Text(), "50.00");
+  EXPECT_EQ(form2->Edit9->Text(), "50.00");
+  EXPECT_EQ(Problem().MousePixelX, 200);
+  EXPECT_FALSE(form2->Edit8->isEnabled());
+  form2->Image1MouseMove(1, 207);
+  EXPECT_EQ(form2->Edit8->Text(), ".25");
+  EXPECT_EQ(form2->Edit9->Text(), ".48");
+}
+
+TEST_F(CityPanel, ClicksAddCitiesAndTheButtonsFollowTheCount) {
+  ClickMap(200, 104);
+  EXPECT_EQ(form2->Label13->Caption(), "Cidades : 1");
+  EXPECT_EQ(form2->StringGrid1->Cell(1, 1), "50.00");
+  EXPECT_EQ(form2->StringGrid1->Cell(0, 2), "2");
+  EXPECT_EQ(form2->StringGrid1->RowCount(), 3);
+  EXPECT_EQ(MapPixel(198, 102), clRed) << "marker box at the clicked pixel";
+  EXPECT_TRUE(Corrigir());
+  EXPECT_FALSE(Avancar());
+  ClickMap(10, 10);
+  ClickMap(390, 200);
+  EXPECT_FALSE(Avancar());
+  ClickMap(300, 50);
+  EXPECT_TRUE(Avancar());
+  EXPECT_EQ(form2->Label13->Caption(), "Cidades : 4");
+  EXPECT_EQ(Problem().CityX[3], 100);
+  EXPECT_EQ(Problem().CityY[3], 0);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(CityPanel, TheFortyThirdCityIsRefusedByClickAndByAdicionar) {
+  for (int i = 0; i < CityCapacity; ++i) ClickMap(10 + 9 * i, 100);
+  ASSERT_EQ(Problem().CityCount, CityCapacity);
+  const std::vector<Color> before = form2->Image2->Surface().Pixels();
+
+  ClickMap(200, 200);
+  AddTyped("10", "20");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Número Máximo de Cidades : 42",
+                                                  "Número Máximo de Cidades : 42"}));
+  EXPECT_EQ(Problem().CityCount, CityCapacity);
+  EXPECT_EQ(form2->StringGrid1->RowCount(), CityCapacity + 2);
+  EXPECT_EQ(form2->Label13->Caption(), "Cidades : 42");
+  EXPECT_EQ(form2->Image2->Surface().Pixels(), before);
+  EXPECT_EQ(form2->Image2->toolTip().toStdString(), "Número Máximo de Cidades : 35");
+}
+
+TEST_F(CityPanel, AdicionarAddsTheTypedRowOrRefusesItUntouched) {
+  AddTyped("10", "20");
+  EXPECT_EQ(form2->Label13->Caption(), "Cidades : 1");
+  EXPECT_EQ(Problem().CityX[1], 10);
+  EXPECT_EQ(MapPixel(38, 164), clRed) << "marker at (40, 166)";
+  EXPECT_TRUE(Corrigir());
+
+  AddTyped("", "5");
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"Valor Incorreto para Coordenadas - Localização!"});
+  EXPECT_EQ(Problem().CityCount, 1);
+  EXPECT_EQ(form2->StringGrid1->RowCount(), 3);
+  EXPECT_EQ(form2->StringGrid1->Cell(2, 2), "5") << "the typed text stays for correcting";
+  EXPECT_EQ(form2->Label13->Caption(), "Cidades : 1");
+}
+
+TEST_F(CityPanel, CorrigirDropsSpoiltRowsAndKeepsTheButtonRule) {
+  for (int x : {40, 80, 120, 160, 200}) ClickMap(x, 100);
+  form2->StringGrid1->SetCell(1, 2, "");
+  Click(form2->BitBtn5);
+  EXPECT_EQ(form2->Label13->Caption(), "Cidades : 4");
+  EXPECT_TRUE(Avancar());
+  EXPECT_EQ(form2->StringGrid1->RowCount(), 6);
+  EXPECT_EQ(form2->StringGrid1->Cell(1, 5), " ");
+
+  form2->StringGrid1->SetCell(2, 1, "x");
+  Click(form2->BitBtn5);
+  EXPECT_EQ(form2->Label13->Caption(), "Cidades : 3");
+  EXPECT_FALSE(Avancar());
+  EXPECT_TRUE(Corrigir());
+
+  for (int row = 1; row <= 3; ++row) form2->StringGrid1->SetCell(1, row, "?");
+  Click(form2->BitBtn5);
+  EXPECT_EQ(form2->Label13->Caption(), "Cidades : 0");
+  EXPECT_FALSE(Avancar());
+  EXPECT_FALSE(Corrigir());
+  EXPECT_EQ(MapPixel(38, 98), clBtnFace);
+  EXPECT_TRUE(Messages().empty());
+
+  // The blank open row that a correction leaves is not a city.
+  ClickMap(40, 100);
+  Click(form2->BitBtn5);
+  Click(form2->BitBtn3);
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"Valor Incorreto para Coordenadas - Localização!"});
+}
+
+TEST_F(CityPanel, CellsAreEditedInPlaceAndFixedCellsAreNot) {
+  ClickMap(200, 104);
+  StringGrid* grid = form2->StringGrid1;
+  grid->setFocus();
+  grid->setCurrentCell(1, 1);
+  QTest::keyClicks(grid, "75");
+  // The cell follows the keystrokes, so a button pressed right away reads what was typed.
+  EXPECT_EQ(grid->Cell(1, 1), "75");
+  Click(form2->BitBtn5);
+  EXPECT_EQ(Problem().CityX[1], 75);
+
+  grid->setCurrentCell(1, 0);
+  QTest::keyClicks(grid, "9");
+  EXPECT_EQ(grid->Cell(1, 0), "COORD_X");
+}
+
+TEST_F(CityPanel, VoltarAndAvancarShowTheSameCitiesAgain) {
+  ClickMap(200, 104);
+  ClickMap(100, 50);
+  const std::vector<Color> map = form2->Image2->Surface().Pixels();
+  Click(form2->BitBtn7);
+  Click(form2->BitBtn1);
+  EXPECT_EQ(Problem().CityCount, 2);
+  EXPECT_EQ(form2->StringGrid1->RowCount(), 4);
+  EXPECT_EQ(form2->Image2->Surface().Pixels(), map);
+  EXPECT_TRUE(Corrigir());
+}
+
+}  // namespace
