@@ -1,0 +1,92 @@
+// ParseReal on arbitrary bytes with both separators: it refuses with a conversion error or an
+// overflow only, agrees with <charconv> on what it accepts, and its value survives a text round
+// trip.
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "src/support.h"
+
+namespace {
+
+void Check(bool condition, const char* what) {
+  if (condition) return;
+  std::fputs(what, stderr);
+  std::fputs("\n", stderr);
+  std::abort();
+}
+
+// The texts of the largest doubles round up beyond the double range and cannot be read back.
+constexpr double kLargestReadableText = 1.797693134862315e308;
+
+// The accepted text in the form <charconv> reads: no blanks, no plus, the full stop.
+std::string Normalised(std::string_view text, char separator) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::string normalised(text);
+  for (char& c : normalised) {
+    if (c == separator) c = '.';
+  }
+  return normalised;
+}
+
+void CompareWithCharconv(std::string_view text, char separator, double value) {
+  const std::string normalised = Normalised(text, separator);
+  double expected = 0;
+  const auto result =
+      std::from_chars(normalised.data(), normalised.data() + normalised.size(), expected);
+  // A lone separator, with or without an exponent, is ours alone.
+  if (result.ptr != normalised.data() + normalised.size()) return;
+  if (result.ec == std::errc::result_out_of_range) {
+    Check(value == 0, "out of range for charconv, but accepted as non-zero");
+    return;
+  }
+  Check(result.ec == std::errc{}, "charconv refused an accepted text");
+  Check(value == expected, "value differs from charconv");
+}
+
+void RoundTrip(double value) {
+  const std::string text = FloatText(value);
+  double reread = 0;
+  try {
+    reread = ParseReal(text);
+  } catch (const FloatError& error) {
+    Check(error.Fault() == FloatFault::Overflow && std::fabs(value) >= kLargestReadableText,
+          "own text not readable");
+    return;
+  }
+  Check(FloatText(reread) == text, "text round trip changed the text");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  for (const char separator : {'.', ','}) {
+    SetDecimalSeparator(separator);
+    try {
+      double value = 0;
+      try {
+        value = ParseReal(text);
+      } catch (const ConversionError&) {
+        continue;
+      } catch (const FloatError& error) {
+        Check(error.Fault() == FloatFault::Overflow, "refusal other than overflow");
+        continue;
+      }
+      Check(std::isfinite(value), "accepted a non-finite value");
+      CompareWithCharconv(text, separator, value);
+      RoundTrip(value);
+    } catch (...) {
+      Check(false, "unexpected exception");
+    }
+  }
+  SetDecimalSeparator('.');
+  return 0;
+}
