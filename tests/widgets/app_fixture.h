@@ -16,6 +16,7 @@
 class AppFixture : public ::testing::Test {
  public:
   void SetUp() override {
+    dialogs = ScriptedDialogs();
     Problem() = ProblemState{};
     SetRandomState(0);
     SetDecimalSeparator('.');

@@ -38,7 +38,7 @@ TEST_F(CityPanel, ClicksAddCitiesAndTheButtonsFollowTheCount) {
   EXPECT_TRUE(Corrigir());
   EXPECT_FALSE(Avancar());
   ClickMap(10, 10);
-  ClickMap(390, 200);
+  ClickMap(400, 208);
   EXPECT_FALSE(Avancar());
   ClickMap(300, 50);
   EXPECT_TRUE(Avancar());
@@ -116,7 +116,9 @@ TEST_F(CityPanel, CellsAreEditedInPlaceAndFixedCellsAreNot) {
   StringGrid* grid = form2->StringGrid1;
   grid->setFocus();
   grid->setCurrentCell(1, 1);
-  QTest::keyClicks(grid, "75");
+  // The first key opens the in-place editor; the next ones go to the editor, which has the focus.
+  QTest::keyClick(grid, '7');
+  QTest::keyClicks(QApplication::focusWidget(), "5");
   // The cell follows the keystrokes, so a button pressed right away reads what was typed.
   EXPECT_EQ(grid->Cell(1, 1), "75");
   Click(form2->BitBtn5);

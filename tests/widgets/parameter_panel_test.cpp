@@ -57,8 +57,17 @@ TEST_F(ParameterPanel, KeyboardOrderRunsThroughTheBoxesThenSairThenAvancar) {
   const std::vector<QWidget*> order = {form2->Edit1, form2->Edit2, form2->Edit3,  form2->Edit4,
                                        form2->Edit5, form2->Edit6, form2->Edit7,  form2->Edit10,
                                        form2->BitBtn2, form2->BitBtn1};
+  // Tab goes to the next widget in the focus chain that takes focus by Tab and can be reached.
+  const auto nextByTab = [](QWidget* from) {
+    QWidget* next = from->nextInFocusChain();
+    while (next != from && (!(next->focusPolicy() & Qt::TabFocus) || !next->isVisibleTo(next->window()) ||
+                            !next->isEnabled())) {
+      next = next->nextInFocusChain();
+    }
+    return next;
+  };
   for (std::size_t i = 0; i + 1 < order.size(); ++i) {
-    EXPECT_EQ(order[i]->nextInFocusChain(), order[i + 1]) << i;
+    EXPECT_EQ(nextByTab(order[i]), order[i + 1]) << i;
   }
 }
 
