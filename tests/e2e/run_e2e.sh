@@ -3,7 +3,7 @@
 # events; keeps a screenshot of each step in the output folder.
 #   run_e2e.sh PROGRAM OUTPUT_DIR
 set -euo pipefail
-program=$1
+program=$(realpath "$1")
 out=$2
 mkdir -p "$out"
 here=$(cd "$(dirname "$0")" && pwd)

@@ -30,7 +30,8 @@ wait_window() {
 pixel() {
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- | tail -n 1 | grep -oE '#[0-9A-F]{6}' | head -n 1 | tr -d '#'
 }
-click() { xdotool mousemove --sync "$1" "$2" click 1; sleep 0.25; }
+# (No --sync: it waits for a move that never comes when the pointer is already there.)
+click() { xdotool mousemove "$1" "$2"; sleep 0.1; xdotool click 1; sleep 0.25; }
 # Replaces the text of the edit box at a screen position.
 type_into() { click "$1" "$2"; xdotool key ctrl+a; xdotool type --delay 20 "$3"; }
 # Answers the confirmation box that is open with a key: Return is "Sim", Escape is "Não".
