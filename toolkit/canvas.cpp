@@ -126,9 +126,8 @@ void Canvas::LineTo(int x, int y) {
                                  : minor0 - whole - (twiceRest > den ? 1 : 0);
       const Wide px = xMajor ? major : minor;
       const Wide py = xMajor ? minor : major;
-      if (px >= 0 && py >= 0 && px < width_ && py < height_) {
-        Plot(static_cast<int>(px), static_cast<int>(py), pen_);
-      }
+      // The minor coordinate lies between the two end points' own, so it fits an int.
+      Plot(static_cast<int>(px), static_cast<int>(py), pen_);
     }
   }
   Changed();

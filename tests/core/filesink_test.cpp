@@ -1,9 +1,10 @@
 // The disk file sink on a real file system, and the text and binary writers over any sink.
 #include "toolkit/filesink.h"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,24 @@ class DiskSink : public ::testing::Test {
     fs::remove_all(folder_);
   }
   std::string In(const std::string& name) const { return folder_ + "/" + name; }
+
+  // A memory device (character major 1) of our own in the test folder, so that a sink that
+  // wrongly renamed over devices would replace this copy and never the machine's own. Where no
+  // node can be made, the machine's device serves only if we are not root: then no faulty sink
+  // could replace it. Empty when neither is safe.
+  std::string Device(const std::string& name, unsigned minor, const std::string& system) const {
+    const std::string node = In(name);
+    if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0) {
+      const int fd = open(node.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd >= 0) {
+        close(fd);
+        return node;
+      }
+      unlink(node.c_str());  // a folder whose file system ignores device nodes
+    }
+    if (geteuid() != 0 && IsCharacterDevice(system)) return system;
+    return {};
+  }
 
   std::string folder_;
 };
@@ -174,23 +193,26 @@ TEST_F(DiskSink, PathsThatCannotBeWrittenAreRefusedAndLeaveTheFolderAsItWas) {
   EXPECT_EQ(ReadAll(In("plain")), "kept");
 }
 
-TEST(DiskSinkDevice, AFullDeviceReportsNoSpaceAndStaysADevice) {
-  ASSERT_TRUE(IsCharacterDevice("/dev/full"));
+TEST_F(DiskSink, AFullDeviceReportsNoSpaceAndStaysADevice) {
+  const std::string device = Device("full", 7, "/dev/full");
+  if (device.empty()) GTEST_SKIP() << "no device node of our own can be made here";
+  const std::string folder = fs::path(device).parent_path().string();
+  const auto before = Entries(folder);
   DiskFileSink sink;
-  const Raised raised = RaisedBy([&] { WriteTextFile(sink, "/dev/full", {"line"}); });
+  const Raised raised = RaisedBy([&] { WriteTextFile(sink, device, {"line"}); });
   EXPECT_EQ(raised.text, "I/O error 28");
   EXPECT_EQ(raised.code, ENOSPC);
-  EXPECT_TRUE(IsCharacterDevice("/dev/full"));
-  for (const auto& name : Entries("/dev")) {
-    EXPECT_NE(name.rfind(".full.", 0), 0U) << "temporary " << name << " left in /dev";
-  }
+  EXPECT_TRUE(IsCharacterDevice(device));
+  EXPECT_EQ(Entries(folder), before);
 }
 
 // A device whose sync call is not supported still counts as written.
-TEST(DiskSinkDevice, ADeviceThatCannotBeSyncedIsWrittenInPlace) {
+TEST_F(DiskSink, ADeviceThatCannotBeSyncedIsWrittenInPlace) {
+  const std::string device = Device("null", 3, "/dev/null");
+  if (device.empty()) GTEST_SKIP() << "no device node of our own can be made here";
   DiskFileSink sink;
-  WriteTextFile(sink, "/dev/null", {"discarded"});
-  EXPECT_TRUE(IsCharacterDevice("/dev/null"));
+  WriteTextFile(sink, device, {"discarded"});
+  EXPECT_TRUE(IsCharacterDevice(device));
 }
 
 // Limits the size of any file this process writes, so that a write fails on a healthy disk.
@@ -261,7 +283,9 @@ TEST_F(DiskSink, NoDescriptorIsLeftOpenAfterSuccessOrFailure) {
   {
     DiskFileSink sink;
     WriteTextFile(sink, In("a.txt"), {"a"});
-    RaisedBy([&] { WriteTextFile(sink, "/dev/full", {"a"}); });
+    if (const std::string full = Device("full", 7, "/dev/full"); !full.empty()) {
+      RaisedBy([&] { WriteTextFile(sink, full, {"a"}); });
+    }
     RaisedBy([&] { WriteTextFile(sink, In("missing/a.txt"), {"a"}); });
     sink.Create(In("b.txt"));
     fs::create_directory(In("b.txt"));
