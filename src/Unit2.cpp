@@ -241,8 +241,12 @@ void TForm2::BitBtn1Click() {
   StringGrid1->SetCell(0, 1, "1");
 }
 
-void TForm2::BitBtn2Click() { AskToLeave(); }
-void TForm2::BitBtn4Click() { AskToLeave(); }
+void TForm2::BitBtn2Click() {
+  AskToLeave();
+}
+void TForm2::BitBtn4Click() {
+  AskToLeave();
+}
 
 void TForm2::Image1MouseMove(int x, int y) {
   TrackMouse(Problem(), x, y);

@@ -16,14 +16,14 @@ class TForm2 : public Form {
   // Parameter panel.
   Panel* Panel1;
   Label* TitleLabel;
-  Edit* Edit1;   // ALFA
-  Edit* Edit2;   // BETA
-  Edit* Edit3;   // Q
-  Edit* Edit4;   // P
-  Edit* Edit5;   // FORMIGAS
-  Edit* Edit6;   // C
-  Edit* Edit10;  // X - MAX
-  Edit* Edit7;   // Y - MAX
+  Edit* Edit1;      // ALFA
+  Edit* Edit2;      // BETA
+  Edit* Edit3;      // Q
+  Edit* Edit4;      // P
+  Edit* Edit5;      // FORMIGAS
+  Edit* Edit6;      // C
+  Edit* Edit10;     // X - MAX
+  Edit* Edit7;      // Y - MAX
   Button* BitBtn1;  // "Avançar"
   Button* BitBtn2;  // "Sair"
 
@@ -33,9 +33,9 @@ class TForm2 : public Form {
   Label* Label15;  // Y extent, top left of the map
   Label* Label16;  // X extent, bottom right of the map
   StringGrid* StringGrid1;
-  Label* Label13;  // "Cidades : N"
-  Edit* Edit9;     // mouse y
-  Edit* Edit8;     // mouse x
+  Label* Label13;   // "Cidades : N"
+  Edit* Edit9;      // mouse y
+  Edit* Edit8;      // mouse x
   Button* BitBtn7;  // "Voltar"
   Button* BitBtn6;  // "Avançar"
   Button* BitBtn3;  // "Adicionar"
@@ -45,8 +45,8 @@ class TForm2 : public Form {
   // Run panel.
   Panel* Panel10;
   Image* Image1;
-  Label* Label17;  // Y extent
-  Label* Label14;  // X extent
+  Label* Label17;    // Y extent
+  Label* Label14;    // X extent
   Button* BitBtn10;  // "Limpar"
   Button* BitBtn9;   // "Pausar" / "Continuar"
   Button* BitBtn8;   // "Sair"

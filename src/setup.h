@@ -33,14 +33,14 @@ using SlotMatrix = Slots<Slots<T>>;
 
 struct ProblemState {
   // Parameters, written only by the parameter panel.
-  double Alfa = 0;          // exponent of the trail in the choice weight
-  double Beta = 0;          // exponent of the visibility 1/distance
-  double Q = 0;             // deposit constant: an ant lays Q / its tour length on each edge
-  double P = 0;             // trail persistence: the fraction that survives one iteration
-  double C = 0;             // trail on every edge at the start of a run
+  double Alfa = 0;            // exponent of the trail in the choice weight
+  double Beta = 0;            // exponent of the visibility 1/distance
+  double Q = 0;               // deposit constant: an ant lays Q / its tour length on each edge
+  double P = 0;               // trail persistence: the fraction that survives one iteration
+  double C = 0;               // trail on every edge at the start of a run
   std::int32_t AntCount = 0;  // ants M, 1..CityCapacity once accepted
-  double XMax = 0;          // world width of the map, > 0
-  double YMax = 0;          // world height of the map, > 0
+  double XMax = 0;            // world width of the map, > 0
+  double YMax = 0;            // world height of the map, > 0
 
   // Cities, in list order.
   std::int32_t CityCount = 0;  // N, 0..CityCapacity
@@ -54,14 +54,14 @@ struct ProblemState {
   double MouseWorldY = 0;
 
   // Colony.
-  SlotMatrix<double> Distance;      // Euclidean distance between cities i and j
-  SlotMatrix<double> Trail;         // trail intensity on edge i-j, symmetric
-  SlotMatrix<double> TrailDeposit;  // trail laid on edge i-j by all ants this iteration
-  SlotMatrix<double> ChoiceWeight;  // [ant][city]: -1 unweighed, 0 visited, else normalised
+  SlotMatrix<double> Distance;       // Euclidean distance between cities i and j
+  SlotMatrix<double> Trail;          // trail intensity on edge i-j, symmetric
+  SlotMatrix<double> TrailDeposit;   // trail laid on edge i-j by all ants this iteration
+  SlotMatrix<double> ChoiceWeight;   // [ant][city]: -1 unweighed, 0 visited, else normalised
   SlotMatrix<std::int32_t> AntTour;  // [ant][position]: city, 0 while unfilled
-  Slots<double> TourLength;         // closed tour length of each ant this iteration
-  std::int32_t CurrentCity = 0;     // city of the ant being advanced
-  std::int32_t BestAnt = 0;         // ant whose tour is being copied into a best tour
+  Slots<double> TourLength;          // closed tour length of each ant this iteration
+  std::int32_t CurrentCity = 0;      // city of the ant being advanced
+  std::int32_t BestAnt = 0;          // ant whose tour is being copied into a best tour
 
   // Results.
   Slots<std::int32_t> BestTourIteration;  // shortest tour of the latest iteration

@@ -59,7 +59,8 @@ double StoreReal(long double value) {
 }
 
 long double Divide(long double a, long double b) {
-  if (b == 0) throw FloatError(a == 0 || std::isnan(a) ? FloatFault::Invalid : FloatFault::DivisionByZero);
+  if (b == 0)
+    throw FloatError(a == 0 || std::isnan(a) ? FloatFault::Invalid : FloatFault::DivisionByZero);
   return CheckedResult(a / b);
 }
 
@@ -72,5 +73,9 @@ double Random() {
   return static_cast<double>(randomState) / 4294967296.0;
 }
 
-std::uint32_t RandomState() { return randomState; }
-void SetRandomState(std::uint32_t state) { randomState = state; }
+std::uint32_t RandomState() {
+  return randomState;
+}
+void SetRandomState(std::uint32_t state) {
+  randomState = state;
+}

@@ -11,13 +11,13 @@ namespace {
 Application* instance = nullptr;
 }
 
-Application::Application(int& argc, char** argv)
-    : qt_(std::make_unique<QApplication>(argc, argv)) {
+Application::Application(int& argc, char** argv) : qt_(std::make_unique<QApplication>(argc, argv)) {
   instance = this;
   // Windows come and go under the program's own control; hiding the last one must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
   terminateAction_ = [] {
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
   };
 }
 
@@ -25,7 +25,9 @@ Application::~Application() {
   if (instance == this) instance = nullptr;
 }
 
-Application& Application::Instance() { return *instance; }
+Application& Application::Instance() {
+  return *instance;
+}
 
 void Application::SetTitle(const std::string& title) {
   title_ = title;
@@ -33,7 +35,9 @@ void Application::SetTitle(const std::string& title) {
   QApplication::setApplicationDisplayName(ToQt(title));
 }
 
-int Application::Run() { return QApplication::exec(); }
+int Application::Run() {
+  return QApplication::exec();
+}
 
 void Application::Terminate() {
   terminateRequested_ = true;

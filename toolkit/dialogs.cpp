@@ -13,7 +13,9 @@ DialogHost& Dialogs() {
   return *current;
 }
 
-void SetDialogs(DialogHost* host) { current = host; }
+void SetDialogs(DialogHost* host) {
+  current = host;
+}
 
 std::string ErrorBoxText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";

@@ -6,11 +6,11 @@
 #include <string>
 
 struct SaveDialogOptions {
-  std::string Filter;      // "Description|pattern", as one entry
+  std::string Filter;  // "Description|pattern", as one entry
   int FilterIndex = 1;
   std::string InitialDir;  // empty: where the dialog opens by default
   std::string FileName;
-  bool Picture = false;    // the save-picture dialog
+  bool Picture = false;  // the save-picture dialog
 };
 
 class DialogHost {

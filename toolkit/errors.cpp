@@ -42,6 +42,7 @@ std::string InOutErrorText(int systemCode) {
   }
 }
 
-InOutError::InOutError(int systemCode) : ProgramError(InOutErrorText(systemCode)), code_(systemCode) {}
+InOutError::InOutError(int systemCode)
+    : ProgramError(InOutErrorText(systemCode)), code_(systemCode) {}
 
 RangeError::RangeError() : ProgramError("Range check error") {}

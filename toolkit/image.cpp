@@ -40,7 +40,8 @@ void Image::mousePressEvent(QMouseEvent* event) {
 }
 
 void Image::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  const bool click =
+      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
   if (click && OnClick) Dispatch(OnClick);
 }

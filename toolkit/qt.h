@@ -7,8 +7,12 @@
 
 #include "toolkit/canvas.h"
 
-inline QString ToQt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-inline std::string FromQt(const QString& text) { return text.toUtf8().toStdString(); }
+inline QString ToQt(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+inline std::string FromQt(const QString& text) {
+  return text.toUtf8().toStdString();
+}
 inline QColor ToQtColor(Color color) {
   return QColor(static_cast<int>((color >> 16U) & 0xFFU), static_cast<int>((color >> 8U) & 0xFFU),
                 static_cast<int>(color & 0xFFU));

@@ -10,7 +10,9 @@
 
 namespace {
 
-QString Title() { return ToQt(Application::Instance().Title()); }
+QString Title() {
+  return ToQt(Application::Instance().Title());
+}
 
 }  // namespace
 

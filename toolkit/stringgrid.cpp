@@ -17,9 +17,8 @@ class LiveDelegate : public QStyledItemDelegate {
                         const QModelIndex& index) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-      connect(line, &QLineEdit::textEdited, this, [this, line] {
-        emit const_cast<LiveDelegate*>(this)->commitData(line);
-      });
+      connect(line, &QLineEdit::textEdited, this,
+              [this, line] { emit const_cast<LiveDelegate*>(this)->commitData(line); });
     }
     return editor;
   }

@@ -31,10 +31,18 @@ Form::Form() : QWidget(nullptr) {
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 }
 
-void Form::SetCaption(const std::string& caption) { setWindowTitle(ToQt(caption)); }
-void Form::SetClientSize(int width, int height) { resize(width, height); }
-void Form::SetPosition(int x, int y) { move(x, y); }
-void Form::SetColor(Color color) { Paint(this, color); }
+void Form::SetCaption(const std::string& caption) {
+  setWindowTitle(ToQt(caption));
+}
+void Form::SetClientSize(int width, int height) {
+  resize(width, height);
+}
+void Form::SetPosition(int x, int y) {
+  move(x, y);
+}
+void Form::SetColor(Color color) {
+  Paint(this, color);
+}
 
 void Form::SetResizable(bool resizable) {
   if (resizable) {
@@ -62,7 +70,9 @@ Panel::Panel(QWidget* parent, int x, int y, int width, int height, Color color) 
   Paint(this, color);
 }
 
-void Panel::SetColor(Color color) { Paint(this, color); }
+void Panel::SetColor(Color color) {
+  Paint(this, color);
+}
 
 Frame::Frame(QWidget* parent, int x, int y, int width, int height, const std::string& title)
     : QGroupBox(ToQt(title), parent) {
@@ -85,7 +95,9 @@ void Label::SetFontColor(Color color) {
   setPalette(palette);
 }
 
-void Label::SetBackColor(Color color) { Paint(this, color); }
+void Label::SetBackColor(Color color) {
+  Paint(this, color);
+}
 
 void Label::SetWrapAtDashes(bool wrap) {
   wrapAtDashes_ = wrap;
@@ -106,9 +118,15 @@ Edit::Edit(QWidget* parent, int x, int y, int width, const std::string& text) : 
   SetText(text);
 }
 
-std::string Edit::Text() const { return FromQt(text()); }
-void Edit::SetText(const std::string& text) { setText(ToQt(text)); }
-void Edit::SetHint(const std::string& hint) { setToolTip(ToQt(hint)); }
+std::string Edit::Text() const {
+  return FromQt(text());
+}
+void Edit::SetText(const std::string& text) {
+  setText(ToQt(text));
+}
+void Edit::SetHint(const std::string& hint) {
+  setToolTip(ToQt(hint));
+}
 
 Button::Button(QWidget* parent, int x, int y, int width, int height, const std::string& caption)
     : QPushButton(parent) {
@@ -120,7 +138,9 @@ Button::Button(QWidget* parent, int x, int y, int width, int height, const std::
   });
 }
 
-std::string Button::Caption() const { return FromQt(text()); }
+std::string Button::Caption() const {
+  return FromQt(text());
+}
 
 void Button::SetCaption(const std::string& caption) {
   setText(ToQt(caption));

@@ -42,10 +42,10 @@ TEST_F(ParameterPanel, DefaultsAreAcceptedAndOpenTheCityPanel) {
 
 TEST_F(ParameterPanel, BoxesStartWithTheirTextsAndHints) {
   const std::vector<std::tuple<Edit*, std::string, std::string>> boxes = {
-      {form2->Edit1, "1.0", "0.0 < ALFA < 5.0"},   {form2->Edit2, "1.0", "0.0 < BETA < 5.0"},
-      {form2->Edit3, "100.0", "Q > 0.0"},          {form2->Edit4, "0.5", "0.0 <  P  < 1.0"},
+      {form2->Edit1, "1.0", "0.0 < ALFA < 5.0"},  {form2->Edit2, "1.0", "0.0 < BETA < 5.0"},
+      {form2->Edit3, "100.0", "Q > 0.0"},         {form2->Edit4, "0.5", "0.0 <  P  < 1.0"},
       {form2->Edit5, "10", " 0 < FORMIGAS < 35"}, {form2->Edit6, "1.0e-6", ""},
-      {form2->Edit10, "100.0", "X - MAX  > 0"},    {form2->Edit7, "100.0", "Y - MAX  > 0"},
+      {form2->Edit10, "100.0", "X - MAX  > 0"},   {form2->Edit7, "100.0", "Y - MAX  > 0"},
   };
   for (const auto& [edit, text, hint] : boxes) {
     EXPECT_EQ(edit->Text(), text);
@@ -54,14 +54,14 @@ TEST_F(ParameterPanel, BoxesStartWithTheirTextsAndHints) {
 }
 
 TEST_F(ParameterPanel, KeyboardOrderRunsThroughTheBoxesThenSairThenAvancar) {
-  const std::vector<QWidget*> order = {form2->Edit1, form2->Edit2, form2->Edit3,  form2->Edit4,
-                                       form2->Edit5, form2->Edit6, form2->Edit7,  form2->Edit10,
+  const std::vector<QWidget*> order = {form2->Edit1,   form2->Edit2,  form2->Edit3, form2->Edit4,
+                                       form2->Edit5,   form2->Edit6,  form2->Edit7, form2->Edit10,
                                        form2->BitBtn2, form2->BitBtn1};
   // Tab goes to the next widget in the focus chain that takes focus by Tab and can be reached.
   const auto nextByTab = [](QWidget* from) {
     QWidget* next = from->nextInFocusChain();
-    while (next != from && (!(next->focusPolicy() & Qt::TabFocus) || !next->isVisibleTo(next->window()) ||
-                            !next->isEnabled())) {
+    while (next != from && (!(next->focusPolicy() & Qt::TabFocus) ||
+                            !next->isVisibleTo(next->window()) || !next->isEnabled())) {
       next = next->nextInFocusChain();
     }
     return next;

@@ -34,7 +34,9 @@ class RunEnd : public AppFixture {
     fs::remove_all(folder);
     AppFixture::TearDown();
   }
-  void Tick() { Dispatch([this] { form2->Timer1Timer(); }); }
+  void Tick() {
+    Dispatch([this] { form2->Timer1Timer(); });
+  }
   std::vector<std::string> Questions() const { return dialogs.Texts(Kind::Confirm); }
 
   fs::path folder;

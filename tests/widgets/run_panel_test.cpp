@@ -11,7 +11,9 @@ class RunPanel : public AppFixture {
     return {form2->Label24->Caption(), form2->Label25->Caption(), form2->Label26->Caption(),
             form2->Label27->Caption(), form2->Label28->Caption()};
   }
-  void Tick() { Dispatch([this] { form2->Timer1Timer(); }); }
+  void Tick() {
+    Dispatch([this] { form2->Timer1Timer(); });
+  }
 };
 
 TEST_F(RunPanel, AvancarStartsTheRunWithItsInitialTextsAndMarkers) {
@@ -23,10 +25,10 @@ TEST_F(RunPanel, AvancarStartsTheRunWithItsInitialTextsAndMarkers) {
   EXPECT_EQ(form2->Label17->Caption(), "100.0");
   EXPECT_TRUE(form2->Timer1->Enabled());
   EXPECT_EQ(form2->BitBtn9->Caption(), "Pausar");
-  EXPECT_EQ(Lines(), (std::vector<std::string>{
-                         "Iteração : 0", "Melhor viagem na iteração 0 : --",
-                         "Melhor rota na iteração 0 : --", "Melhor viagem global : --",
-                         "Melhor rota global : --"}));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{"Iteração : 0", "Melhor viagem na iteração 0 : --",
+                                      "Melhor rota na iteração 0 : --", "Melhor viagem global : --",
+                                      "Melhor rota global : --"}));
   EXPECT_EQ(Problem().IterationCount, 0);
   EXPECT_EQ(form2->Image1->Surface().Pixel(38, 164), clRed);
   EXPECT_EQ(Problem().Distance[1][2], 80);
