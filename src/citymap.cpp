@@ -189,7 +189,8 @@ void CorrectCityList(ProblemState& state, GridCells& grid, Canvas& map) {
     grid.SetCell(2, j, FloatText(state.CityY[j]));
   }
   grid.SetRowCount(k + 2);
-  // A single blank, not an empty text: the open row's number in column 0 is already k + 1.
+  // The open row gets a single blank in each cell rather than empty text; its column 0 already
+  // holds k + 1, as every row shows its own number.
   grid.SetCell(1, k + 1, " ");
   grid.SetCell(2, k + 1, " ");
   state.CityCount = k;

@@ -45,24 +45,21 @@ bool NextCodePoint(const std::string& text, std::size_t& at, char32_t& codePoint
   }
   std::size_t length = 0;
   char32_t value = 0;
-  char32_t lowest = 0;  // below this the sequence is overlong
   char32_t secondLow = 0x80;
   char32_t secondHigh = 0xBF;
+  // Leads C0 and C1 could only start overlong forms.
   if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;
     value = lead & 0x1FU;
-    lowest = 0x80;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;
     value = lead & 0x0FU;
-    lowest = 0x800;
-    if (lead == 0xE0) secondLow = 0xA0;
+    if (lead == 0xE0) secondLow = 0xA0;   // not overlong
     if (lead == 0xED) secondHigh = 0x9F;  // no surrogates
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4;
     value = lead & 0x07U;
-    lowest = 0x10000;
-    if (lead == 0xF0) secondLow = 0x90;
+    if (lead == 0xF0) secondLow = 0x90;   // not overlong
     if (lead == 0xF4) secondHigh = 0x8F;  // nothing beyond U+10FFFF
   } else {
     return false;
@@ -75,7 +72,6 @@ bool NextCodePoint(const std::string& text, std::size_t& at, char32_t& codePoint
     value = (value << 6U) | (byte & 0x3FU);
     ++at;
   }
-  if (value < lowest) return false;
   codePoint = value;
   return true;
 }

@@ -169,6 +169,7 @@ TEST(Windows1252Test, AnythingElseBecomesOneQuestionMarkEach) {
       {"a\xC3", "a?"},               // cut off at the end
       {"\xE2\x82!", "?!"},           // cut off before another character
       {"\xC0\xAF", "??"},            // overlong
+      {"\xE0\x9F\xBF", "???"},       // overlong
       {"\xED\xA0\x80", "???"},       // a surrogate
       {"\xF4\x90\x80\x80", "????"},  // beyond U+10FFFF
       {std::string("a\0b", 3), std::string("a\0b", 3)},
