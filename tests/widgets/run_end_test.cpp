@@ -152,6 +152,23 @@ TEST_F(RunEnd, BeforeTheFirstTickTheReportHasNoLengthAndTheMapOnlyMarkers) {
   EXPECT_NE(text.find("\r\nMenor Viagem : --\r\nMelhor rota global : --\r\n"), std::string::npos);
 }
 
+TEST_F(RunEnd, TheMapOfferRedrawsTheRunBestTourAloneEvenWhenCancelled) {
+  StartRun(Square());
+  Tick();
+  const auto count = [this](Color color) {
+    const auto& pixels = form2->Image1->Surface().Pixels();
+    return std::count(pixels.begin(), pixels.end(), color);
+  };
+  ASSERT_GT(count(clYellow), 0);
+  dialogs.AnswerConfirm(false);
+  dialogs.AnswerConfirm(true);
+  dialogs.AnswerSave(std::nullopt);
+  Click(form2->BitBtn10);
+  EXPECT_EQ(count(clYellow), 0);
+  EXPECT_GT(count(clBlue), 0);
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
 TEST_F(RunEnd, ClosingTheMainWindowOnTheRunPanelIsItsSair) {
   StartRun(Square());
   dialogs.AnswerConfirm(false);
