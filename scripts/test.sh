@@ -8,9 +8,11 @@ bash scripts/install-deps.sh --test
 jobs=$(nproc)
 fuzz_seconds=${VOREL_FUZZ_SECONDS:-60}
 
+status=0
 echo "== format"
 files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find src toolkit tests bench fuzz -name '*.cpp' -o -name '*.h')
-clang-format --dry-run -Werror $files
+# A format slip fails the run but does not hide what the tests say.
+clang-format --dry-run -Werror $files || { echo "format: FAILED (clang-format -i fixes it)"; status=1; }
 
 echo "== build"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -37,7 +39,6 @@ for fuzzer in build-fuzz/fuzz/*_fuzz; do
 done
 
 echo "== tests"
-status=0
 ctest --test-dir build-test -j "$jobs" --output-on-failure || status=1
 echo "== tests with sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
