@@ -15,12 +15,9 @@ namespace {
 // Index 0 is left unused so that city and ant numbers index these working arrays directly.
 constexpr int kSlots = CityCapacity + 1;
 
-template <typename T>
-using Table = std::array<std::array<T, kSlots>, kSlots>;
-
 // StoreReal with the common case inline: only a value that does not fit a double goes the long
 // way, which raises the matching FloatError.
-inline double Stored(long double value) {
+[[gnu::always_inline]] inline double Stored(long double value) {
   const auto stored = static_cast<double>(value);
   if (!std::isfinite(stored)) return StoreReal(value);
   return stored;
@@ -41,159 +38,229 @@ void DrawMarker(const ProblemState& state, Canvas& map, int city) {
 }
 
 // --- Tour construction -------------------------------------------------------------------------
+//
+// The wheel is decided without building it where that is safe. Bound i is 360 times the sum of
+// the normalised weights of candidates 1..i, each rounded; it differs from 360 times a plain
+// running sum of the raw weights divided by their plain total by a few units in the last place
+// of 360, about 1e-11. Where the running sums lie clearly (by a 2^-32 fraction of the total, that
+// is 8e-8 on the wheel) on one side of draw times the total, the bounds lie on the same side of
+// the wheel position R = 360 * draw, and the choice is the same. Only a position within a hair of
+// a bound, a total too small or too large for that reasoning, and the two-candidate step, whose
+// weights are the ones left in ChoiceWeight, take the weight sum and bounds as stored values.
+// The weights of the other steps are read by their own wheel only and weighed anew at the next
+// step, so they are not stored.
 
-// Trail and distance do not change while the ants build their tours, so the weight of an edge is
-// the same at every step of one construction. Each edge is weighed on its first use in the tick,
-// never before: an edge no ant looks at must not raise a floating-point error that the
-// step-by-step arithmetic would not raise, and errors arise at the same point of the tick. Trail
-// and distance are symmetric, so one evaluation serves both directions.
-struct EdgeWeights {
-  Table<std::uint8_t> known{};
-  Table<double> weight{};              // power(trail, Alfa) * power(1 / distance, Beta), stored
-  Table<long double> visibility{};     // power(1 / distance, Beta), not yet stored
-  std::array<bool, kSlots> hasTwin{};  // the city shares its place with another one
-};
-
-// Working values of one construction; file-local so that a tick never allocates.
+// Working values of one construction, file-local so that a tick never allocates. Plain arrays,
+// indexed by city and ant numbers (index 0 unused), keep the inner loops free of calls.
 struct Construction {
-  EdgeWeights edges;
-  Table<std::uint8_t> visited{};  // [ant][city]: the city stands in the ant's tour
-  std::array<int, kSlots> candidates{};
+  // Trail and distance do not change while the ants build their tours, so the weight of an edge
+  // is the same at every step of one construction. Each edge is weighed on its first use in the
+  // tick, never before: an edge that no ant looks at must not raise a floating-point error that
+  // the step-by-step arithmetic would not raise, and an error arises at the same point of the
+  // tick. Trail and distance are symmetric, so one evaluation serves both directions.
+  std::uint8_t known[kSlots][kSlots];
+  double weight[kSlots][kSlots];           // power(trail, Alfa) * power(1 / distance, Beta)
+  long double visibility[kSlots][kSlots];  // power(1 / distance, Beta), not yet stored
+  bool hasTwin[kSlots];                    // another city stands at the same place
+  // The visibility depends on the distance and BETA only, which stay the same for a whole run;
+  // it is kept across ticks together with the distance it was computed from, and only a value
+  // that was computed without error is kept.
+  bool seen[kSlots][kSlots];
+  double seenDistance[kSlots][kSlots];
+  double seenBeta;
+  // [ant][0..K-1]: the cities not yet in the ant's tour, ascending: the candidate list.
+  std::int32_t remaining[kSlots][kSlots];
+  // The step being taken, in candidate order: the weights before normalisation, and their plain
+  // running sums.
+  double raw[kSlots];
+  double running[kSlots];
 };
 
 Construction work;
 
-void ResetEdgeWeights(const ProblemState& state) {
+// Totals within which the plain sums are close enough to the stored ones; far from the subnormal
+// range and from overflow.
+constexpr double kSmallTotal = 0x1p-900;
+constexpr double kLargeTotal = 0x1p1000;
+
+void ResetConstruction(const ProblemState& state) {
   const int n = state.CityCount;
+  if (!(state.Beta == work.seenBeta)) {
+    for (auto& row : work.seen) {
+      for (bool& seen : row) seen = false;
+    }
+    work.seenBeta = state.Beta;
+  }
   for (int i = 1; i <= n; ++i) {
     const Slots<double>& distances = state.Distance[i];
     bool twin = false;
     for (int j = 1; j <= n; ++j) {
-      work.edges.known[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = 0;
+      work.known[i][j] = 0;
       if (j != i && distances[j] == 0) twin = true;
     }
-    work.edges.hasTwin[static_cast<std::size_t>(i)] = twin;
+    work.hasTwin[i] = twin;
   }
 }
 
 void WeighEdge(const ProblemState& state, int from, int to) {
   const long double trail = Power(state.Trail[from][to], state.Alfa);
-  const long double visibility = Power(Divide(1.0L, state.Distance[from][to]), state.Beta);
-  const double weight = Stored(trail * visibility);
-  const auto a = static_cast<std::size_t>(from);
-  const auto b = static_cast<std::size_t>(to);
-  work.edges.weight[a][b] = work.edges.weight[b][a] = weight;
-  work.edges.visibility[a][b] = work.edges.visibility[b][a] = visibility;
-  work.edges.known[a][b] = work.edges.known[b][a] = 1;
+  const double distance = state.Distance[from][to];
+  if (!work.seen[from][to] || !(work.seenDistance[from][to] == distance)) {
+    const long double visibility = Power(Divide(1.0L, distance), state.Beta);
+    work.visibility[from][to] = work.visibility[to][from] = visibility;
+    work.seenDistance[from][to] = work.seenDistance[to][from] = distance;
+    work.seen[from][to] = work.seen[to][from] = true;
+  }
+  const double weight = Stored(trail * work.visibility[from][to]);
+  work.weight[from][to] = work.weight[to][from] = weight;
+  work.known[from][to] = work.known[to][from] = 1;
 }
 
-double EdgeWeight(const ProblemState& state, int from, int to) {
-  const auto a = static_cast<std::size_t>(from);
-  const auto b = static_cast<std::size_t>(to);
-  if (work.edges.known[a][b] == 0) WeighEdge(state, from, to);
-  return work.edges.weight[a][b];
+// The first candidate, in list order, that stands where the current city stands; or -1.
+int CoincidentCandidate(const ProblemState& state, int from, const std::int32_t* candidates,
+                        int count) {
+  if (!work.hasTwin[from]) return -1;
+  const Slots<double>& distances = state.Distance[from];
+  for (int i = 0; i < count; ++i) {
+    if (distances[candidates[i]] == 0) return i;
+  }
+  return -1;
 }
 
-// The first candidate (in list order) standing where the current city stands, or 0.
-int CoincidentCandidate(const ProblemState& state, int current, int count) {
-  if (!work.edges.hasTwin[static_cast<std::size_t>(current)]) return 0;
-  const Slots<double>& distances = state.Distance[current];
-  for (int i = 1; i <= count; ++i) {
-    if (distances[work.candidates[static_cast<std::size_t>(i)]] == 0) return i;
+// The weight sum as stored, candidate by candidate, from the raw weights of this step.
+double StoredWeightSum(int count) {
+  double sum = 0;
+  for (int i = 0; i < count; ++i) sum = Stored(static_cast<long double>(sum) + work.raw[i]);
+  return sum;
+}
+
+// Weighs the candidates in list order, as the stored arithmetic does, raising where it raises.
+double WeighStored(const ProblemState& state, int from, const std::int32_t* candidates, int count) {
+  double sum = 0;
+  for (int i = 0; i < count; ++i) {
+    const int city = candidates[i];
+    if (work.known[from][city] == 0) WeighEdge(state, from, city);
+    work.raw[i] = work.weight[from][city];
+    sum = Stored(static_cast<long double>(sum) + work.raw[i]);
+    work.running[i] = sum;
+  }
+  return sum;
+}
+
+// Fills the raw weights of the candidates and returns their total: the plain sum, or the stored
+// one where the plain one is not close enough. The rules below always make it positive.
+double WeighCandidates(const ProblemState& state, int from, const std::int32_t* candidates,
+                       int count) {
+  double* const raw = work.raw;
+  double* const running = work.running;
+
+  // A city at distance 0 has an unbounded visibility: it takes the whole wheel.
+  if (const int twin = CoincidentCandidate(state, from, candidates, count); twin >= 0) {
+    for (int i = 0; i < count; ++i) {
+      raw[i] = i == twin ? 1.0 : 0.0;
+      running[i] = i >= twin ? 1.0 : 0.0;
+    }
+    return 1;
+  }
+
+  const std::uint8_t* const known = work.known[from];
+  const double* const edgeWeights = work.weight[from];
+  double total = 0;
+  for (int i = 0; i < count; ++i) {
+    const int city = candidates[i];
+    if (known[city] == 0) WeighEdge(state, from, city);
+    raw[i] = edgeWeights[city];
+    total += raw[i];
+    running[i] = total;
+    // Near overflow the stored sums decide where the error arises.
+    if (total > kLargeTotal) return WeighStored(state, from, candidates, count);
+  }
+  if (total > 0) return total;
+
+  // No trail on any edge left (no start trail, or all of it evaporated): the ant goes by
+  // visibility alone, as if every trail were equal, and by chance alone when even that vanishes.
+  const long double* const visibility = work.visibility[from];
+  double sum = 0;
+  for (int i = 0; i < count; ++i) {
+    raw[i] = Stored(visibility[candidates[i]]);
+    sum = Stored(static_cast<long double>(sum) + raw[i]);
+    running[i] = sum;
+  }
+  if (sum > 0) return sum;
+  // Weights of 1 normalise to the equal share 1 / K.
+  for (int i = 0; i < count; ++i) {
+    raw[i] = 1;
+    running[i] = i + 1;
+  }
+  return count;
+}
+
+double NormalisedWeight(int candidate, double sum) {
+  return Stored(static_cast<long double>(work.raw[candidate]) / sum);
+}
+
+// The candidate (from 0) that owns the wheel position, on the bounds as stored.
+int ChooseOnBounds(double wheel, int count) {
+  const double sum = StoredWeightSum(count);
+  // The bounds never decrease, so once a lower bound reaches the wheel position no later
+  // candidate can own it.
+  double lower = Stored(360.0L * NormalisedWeight(0, sum));
+  for (int i = 1; i < count && lower < wheel; ++i) {
+    const double upper = Stored(360.0L * NormalisedWeight(i, sum) + lower);
+    if (wheel < upper) return i;
+    lower = upper;
   }
   return 0;
 }
 
-// Leaves the normalised weight of every candidate in the ant's row of ChoiceWeight.
-void WeighCandidates(ProblemState& state, int current, int count, Slots<double>& weights) {
-  const auto& candidates = work.candidates;
-
-  // A city at distance 0 has an unbounded visibility: it takes the whole wheel.
-  if (const int twin = CoincidentCandidate(state, current, count); twin != 0) {
-    for (int i = 1; i <= count; ++i) {
-      weights[candidates[static_cast<std::size_t>(i)]] = i == twin ? 1.0 : 0.0;
-    }
-    return;
+// The same choice from the plain running sums, wherever they decide it (see above).
+int ChooseCandidate(double draw, double wheel, double total, int count) {
+  if (total >= kSmallTotal && total <= kLargeTotal) {
+    const double* const running = work.running;
+    const double target = draw * total;
+    const double margin = total * 0x1p-32;
+    // The running sums never decrease: the ones up to the target come first.
+    int i = 0;
+    for (int j = 0; j < count; ++j) i += running[j] <= target ? 1 : 0;
+    const bool clearlyAfterPrevious = i == 0 || running[i - 1] < target - margin;
+    const bool clearlyBeforeNext = i == count || running[i] > target + margin;
+    // Beyond the last bound the first candidate owns the position.
+    if (clearlyAfterPrevious && clearlyBeforeNext) return i == count ? 0 : i;
   }
-
-  double sum = 0;
-  for (int i = 1; i <= count; ++i) {
-    const int city = candidates[static_cast<std::size_t>(i)];
-    const double weight = EdgeWeight(state, current, city);
-    weights[city] = weight;
-    sum = Stored(static_cast<long double>(sum) + weight);
-  }
-
-  // No trail on any edge left (no start trail, or all of it evaporated): the ant goes by
-  // visibility alone, as if every trail were equal, and by chance alone when even that vanishes.
-  if (sum == 0) {
-    const auto cur = static_cast<std::size_t>(current);
-    for (int i = 1; i <= count; ++i) {
-      const int city = candidates[static_cast<std::size_t>(i)];
-      const double weight = Stored(work.edges.visibility[cur][static_cast<std::size_t>(city)]);
-      weights[city] = weight;
-      sum = Stored(static_cast<long double>(sum) + weight);
-    }
-  }
-  if (sum == 0) {
-    const double share = Stored(Divide(1.0L, count));
-    for (int i = 1; i <= count; ++i) weights[candidates[static_cast<std::size_t>(i)]] = share;
-    return;
-  }
-
-  // Visited cities hold 0 already, and 0 divided by the positive sum stays 0.
-  for (int i = 1; i <= count; ++i) {
-    const int city = candidates[static_cast<std::size_t>(i)];
-    weights[city] = Stored(static_cast<long double>(weights[city]) / sum);
-  }
+  return ChooseOnBounds(wheel, count);
 }
 
 // Step s of ant k: places position s, or the last two positions when two candidates are left.
 void AdvanceAnt(ProblemState& state, int ant, int step) {
-  const int n = state.CityCount;
   Slots<std::int32_t>& tour = state.AntTour[ant];
-  Slots<double>& weights = state.ChoiceWeight[ant];
-  auto& visited = work.visited[static_cast<std::size_t>(ant)];
+  // Every index below is a city number of 1..N, and N was checked against the capacity.
+  double* const weights = &state.ChoiceWeight[ant][1];
+  std::int32_t* const candidates = work.remaining[ant];
+  const int count = state.CityCount - step + 1;
 
   state.CurrentCity = tour[step - 1];
   // Earlier positions were marked at earlier steps; only the latest city is new.
-  weights[state.CurrentCity] = 0;
-  visited[static_cast<std::size_t>(state.CurrentCity)] = 1;
+  weights[state.CurrentCity - 1] = 0;
 
-  int count = 0;
-  for (int city = 1; city <= n; ++city) {
-    if (visited[static_cast<std::size_t>(city)] == 0) {
-      work.candidates[static_cast<std::size_t>(++count)] = city;
-    }
-  }
+  const double total = WeighCandidates(state, state.CurrentCity, candidates, count);
+  const double draw = Random();
+  const double wheel = Stored(360.0L * draw);
 
-  WeighCandidates(state, state.CurrentCity, count, weights);
-
-  const double wheel = Stored(360.0L * Random());
-  const auto& candidates = work.candidates;
   if (count == 2) {
-    const double bound1 = Stored(360.0L * weights[candidates[1]]);
-    const double bound2 = Stored(360.0L * weights[candidates[2]] + bound1);
+    const double sum = StoredWeightSum(2);
+    weights[candidates[0] - 1] = NormalisedWeight(0, sum);
+    weights[candidates[1] - 1] = NormalisedWeight(1, sum);
+    const double bound1 = Stored(360.0L * weights[candidates[0] - 1]);
+    const double bound2 = Stored(360.0L * weights[candidates[1] - 1] + bound1);
     const bool second = bound1 < wheel && wheel < bound2;
-    tour[step] = candidates[second ? 2 : 1];
-    tour[step + 1] = candidates[second ? 1 : 2];
+    tour[step] = candidates[second ? 1 : 0];
+    tour[step + 1] = candidates[second ? 0 : 1];
     return;
   }
 
-  // The bounds never decrease, so once a lower bound reaches the wheel position no later
-  // candidate can own it, and the remaining bounds need not be computed.
-  int chosen = candidates[1];
-  double lower = Stored(360.0L * weights[candidates[1]]);
-  for (int i = 2; i <= count && lower < wheel; ++i) {
-    const int city = candidates[static_cast<std::size_t>(i)];
-    const double upper = Stored(360.0L * weights[city] + lower);
-    if (wheel < upper) {
-      chosen = city;
-      break;
-    }
-    lower = upper;
-  }
-  tour[step] = chosen;
+  const int chosen = ChooseCandidate(draw, wheel, total, count);
+  tour[step] = candidates[chosen];
+  for (int i = chosen; i < count - 1; ++i) candidates[i] = candidates[i + 1];
 }
 
 // --- Drawing -----------------------------------------------------------------------------------
@@ -248,15 +315,17 @@ void ConstructTours(ProblemState& state) {
     for (int j = 1; j <= n; ++j) deposits[j] = 0;
     for (int k = 1; k <= m; ++k) state.ChoiceWeight[k][i] = -1;
   }
-  ResetEdgeWeights(state);
+  ResetConstruction(state);
 
   for (int k = 1; k <= m; ++k) {
     Slots<std::int32_t>& tour = state.AntTour[k];
     const std::int32_t start = RoundToEven(static_cast<long double>(Random()) * n);
     tour[1] = start == 0 ? n : start;
     for (int p = 2; p <= n; ++p) tour[p] = 0;
-    auto& visited = work.visited[static_cast<std::size_t>(k)];
-    for (int city = 1; city <= n; ++city) visited[static_cast<std::size_t>(city)] = 0;
+    std::int32_t* const candidates = work.remaining[k];
+    for (int city = 1, i = 0; city <= n; ++city) {
+      if (city != tour[1]) candidates[i++] = city;
+    }
   }
 
   for (int s = 2; s <= n - 1; ++s) {
