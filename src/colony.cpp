@@ -3,6 +3,7 @@
 #include "src/colony.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -68,8 +69,10 @@ struct Construction {
   bool seen[kSlots][kSlots];
   double seenDistance[kSlots][kSlots];
   double seenBeta;
-  // [ant][0..K-1]: the cities not yet in the ant's tour, ascending: the candidate list.
-  std::int32_t remaining[kSlots][kSlots];
+  // [ant]: bit c is set while city c is not in the ant's tour.
+  std::uint64_t unvisited[kSlots];
+  // The cities of the step being taken, ascending: the candidate list.
+  std::int32_t candidates[kSlots];
   // The step being taken, in candidate order: the weights before normalisation, and their plain
   // running sums.
   double raw[kSlots];
@@ -102,8 +105,16 @@ void ResetConstruction(const ProblemState& state) {
   }
 }
 
+// Power(trail, ALFA); the exponents 0 and 1, the usual ones, need no call: they give 1 and the
+// trail itself.
+long double TrailPower(double trail, double alfa) {
+  if (alfa == 1 && std::isfinite(trail)) return trail;
+  if (alfa == 0 && !std::isnan(trail)) return 1;
+  return Power(trail, alfa);
+}
+
 void WeighEdge(const ProblemState& state, int from, int to) {
-  const long double trail = Power(state.Trail[from][to], state.Alfa);
+  const long double trail = TrailPower(state.Trail[from][to], state.Alfa);
   const double distance = state.Distance[from][to];
   if (!work.seen[from][to] || !(work.seenDistance[from][to] == distance)) {
     const long double visibility = Power(Divide(1.0L, distance), state.Beta);
@@ -235,8 +246,11 @@ void AdvanceAnt(ProblemState& state, int ant, int step) {
   Slots<std::int32_t>& tour = state.AntTour[ant];
   // Every index below is a city number of 1..N, and N was checked against the capacity.
   double* const weights = &state.ChoiceWeight[ant][1];
-  std::int32_t* const candidates = work.remaining[ant];
-  const int count = state.CityCount - step + 1;
+  std::int32_t* const candidates = work.candidates;
+  int count = 0;
+  for (std::uint64_t left = work.unvisited[ant]; left != 0; left &= left - 1) {
+    candidates[count++] = std::countr_zero(left);
+  }
 
   state.CurrentCity = tour[step - 1];
   // Earlier positions were marked at earlier steps; only the latest city is new.
@@ -244,7 +258,9 @@ void AdvanceAnt(ProblemState& state, int ant, int step) {
 
   const double total = WeighCandidates(state, state.CurrentCity, candidates, count);
   const double draw = Random();
-  const double wheel = Stored(360.0L * draw);
+  // 360 times a draw of at most 32 significant bits is exact in a double: the same value as
+  // Stored(360.0L * draw).
+  const double wheel = 360.0 * draw;
 
   if (count == 2) {
     const double sum = StoredWeightSum(2);
@@ -260,7 +276,7 @@ void AdvanceAnt(ProblemState& state, int ant, int step) {
 
   const int chosen = ChooseCandidate(draw, wheel, total, count);
   tour[step] = candidates[chosen];
-  for (int i = chosen; i < count - 1; ++i) candidates[i] = candidates[i + 1];
+  work.unvisited[ant] &= ~(std::uint64_t{1} << candidates[chosen]);
 }
 
 // --- Drawing -----------------------------------------------------------------------------------
@@ -322,10 +338,9 @@ void ConstructTours(ProblemState& state) {
     const std::int32_t start = RoundToEven(static_cast<long double>(Random()) * n);
     tour[1] = start == 0 ? n : start;
     for (int p = 2; p <= n; ++p) tour[p] = 0;
-    std::int32_t* const candidates = work.remaining[k];
-    for (int city = 1, i = 0; city <= n; ++city) {
-      if (city != tour[1]) candidates[i++] = city;
-    }
+    std::uint64_t unvisited = 0;
+    for (int city = 1; city <= n; ++city) unvisited |= std::uint64_t{1} << city;
+    work.unvisited[k] = unvisited & ~(std::uint64_t{1} << tour[1]);
   }
 
   for (int s = 2; s <= n - 1; ++s) {
