@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "src/citymap.h"
@@ -60,9 +61,10 @@ struct Construction {
   // the step-by-step arithmetic would not raise, and an error arises at the same point of the
   // tick. Trail and distance are symmetric, so one evaluation serves both directions.
   std::uint8_t known[kSlots][kSlots];
-  double weight[kSlots][kSlots];           // power(trail, Alfa) * power(1 / distance, Beta)
-  long double visibility[kSlots][kSlots];  // power(1 / distance, Beta), not yet stored
-  bool hasTwin[kSlots];                    // another city stands at the same place
+  double weight[kSlots][kSlots];            // power(trail, Alfa) * power(1 / distance, Beta)
+  long double visibility[kSlots][kSlots];   // power(1 / distance, Beta), not yet stored
+  double storedVisibility[kSlots][kSlots];  // the same as a double, NaN where it does not fit
+  bool hasTwin[kSlots];                     // another city stands at the same place
   // The visibility depends on the distance and BETA only, which stay the same for a whole run;
   // it is kept across ticks together with the distance it was computed from, and only a value
   // that was computed without error is kept.
@@ -118,7 +120,10 @@ void WeighEdge(const ProblemState& state, int from, int to) {
   const double distance = state.Distance[from][to];
   if (!work.seen[from][to] || !(work.seenDistance[from][to] == distance)) {
     const long double visibility = Power(Divide(1.0L, distance), state.Beta);
+    const auto stored = static_cast<double>(visibility);
     work.visibility[from][to] = work.visibility[to][from] = visibility;
+    work.storedVisibility[from][to] = work.storedVisibility[to][from] =
+        std::isfinite(stored) ? stored : std::numeric_limits<double>::quiet_NaN();
     work.seenDistance[from][to] = work.seenDistance[to][from] = distance;
     work.seen[from][to] = work.seen[to][from] = true;
   }
@@ -158,6 +163,17 @@ double WeighStored(const ProblemState& state, int from, const std::int32_t* cand
   return sum;
 }
 
+// The same for the visibilities.
+double WeighVisibilityStored(int from, const std::int32_t* candidates, int count) {
+  double sum = 0;
+  for (int i = 0; i < count; ++i) {
+    work.raw[i] = Stored(work.visibility[from][candidates[i]]);
+    sum = Stored(static_cast<long double>(sum) + work.raw[i]);
+    work.running[i] = sum;
+  }
+  return sum;
+}
+
 // Fills the raw weights of the candidates and returns their total: the plain sum, or the stored
 // one where the plain one is not close enough. The rules below always make it positive.
 double WeighCandidates(const ProblemState& state, int from, const std::int32_t* candidates,
@@ -190,14 +206,16 @@ double WeighCandidates(const ProblemState& state, int from, const std::int32_t* 
 
   // No trail on any edge left (no start trail, or all of it evaporated): the ant goes by
   // visibility alone, as if every trail were equal, and by chance alone when even that vanishes.
-  const long double* const visibility = work.visibility[from];
-  double sum = 0;
+  // Every candidate's visibility is known from the weighing above.
+  const double* const visibility = work.storedVisibility[from];
   for (int i = 0; i < count; ++i) {
-    raw[i] = Stored(visibility[candidates[i]]);
-    sum = Stored(static_cast<long double>(sum) + raw[i]);
-    running[i] = sum;
+    raw[i] = visibility[candidates[i]];
+    total += raw[i];
+    running[i] = total;
+    // A visibility beyond the double range, or a sum near it: the stored way raises the error.
+    if (!(total <= kLargeTotal)) return WeighVisibilityStored(from, candidates, count);
   }
-  if (sum > 0) return sum;
+  if (total > 0) return total;
   // Weights of 1 normalise to the equal share 1 / K.
   for (int i = 0; i < count; ++i) {
     raw[i] = 1;
