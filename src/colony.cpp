@@ -25,9 +25,9 @@ constexpr int kSlots = CityCapacity + 1;
   return stored;
 }
 
-// The working arrays below hold CityCapacity cities; a larger count must not reach them.
-void CheckCityCount(const ProblemState& state) {
-  if (state.CityCount < 0 || state.CityCount > CityCapacity) throw RangeError();
+// The working arrays below hold CityCapacity cities and ants; a larger count must not reach them.
+void CheckCount(int count) {
+  if (count < 0 || count > CityCapacity) throw RangeError();
 }
 
 // --- Run start ---------------------------------------------------------------------------------
@@ -342,7 +342,8 @@ void DrawRunStart(const ProblemState& state, Canvas& map) {
 void ConstructTours(ProblemState& state) {
   const int n = state.CityCount;
   const int m = state.AntCount;
-  CheckCityCount(state);
+  CheckCount(n);
+  CheckCount(m);
 
   for (int i = 1; i <= n; ++i) {
     Slots<double>& deposits = state.TrailDeposit[i];
@@ -447,7 +448,7 @@ IterationLines CurrentIterationLines(const ProblemState& state) {
 
 void DrawRunMap(const ProblemState& state, Canvas& map, bool withIterationRoute) {
   const int n = state.CityCount;
-  CheckCityCount(state);
+  CheckCount(n);
   ClearMap(map);
   if (n < 1) return;
 
