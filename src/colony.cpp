@@ -174,33 +174,48 @@ double WeighVisibilityStored(int from, const std::int32_t* candidates, int count
   return sum;
 }
 
-// Fills the raw weights of the candidates and returns their total: the plain sum, or the stored
-// one where the plain one is not close enough. The rules below always make it positive.
-double WeighCandidates(const ProblemState& state, int from, const std::int32_t* candidates,
-                       int count) {
+// Lists the candidates (the cities of `unvisited`, ascending), fills their raw weights and
+// returns their total: the plain sum, or the stored one where the plain one is not close enough.
+// The rules below always make it positive.
+double WeighCandidates(const ProblemState& state, int from, std::uint64_t unvisited, int& count) {
+  std::int32_t* const candidates = work.candidates;
   double* const raw = work.raw;
   double* const running = work.running;
 
-  // A city at distance 0 has an unbounded visibility: it takes the whole wheel.
-  if (const int twin = CoincidentCandidate(state, from, candidates, count); twin >= 0) {
-    for (int i = 0; i < count; ++i) {
-      raw[i] = i == twin ? 1.0 : 0.0;
-      running[i] = i >= twin ? 1.0 : 0.0;
+  count = 0;
+  if (work.hasTwin[from]) {
+    for (std::uint64_t left = unvisited; left != 0; left &= left - 1) {
+      candidates[count++] = std::countr_zero(left);
     }
-    return 1;
+    // A city at distance 0 has an unbounded visibility: it takes the whole wheel.
+    if (const int twin = CoincidentCandidate(state, from, candidates, count); twin >= 0) {
+      for (int i = 0; i < count; ++i) {
+        raw[i] = i == twin ? 1.0 : 0.0;
+        running[i] = i >= twin ? 1.0 : 0.0;
+      }
+      return 1;
+    }
+    count = 0;
   }
 
   const std::uint8_t* const known = work.known[from];
   const double* const edgeWeights = work.weight[from];
   double total = 0;
-  for (int i = 0; i < count; ++i) {
-    const int city = candidates[i];
+  for (std::uint64_t left = unvisited; left != 0; left &= left - 1) {
+    const int city = std::countr_zero(left);
+    candidates[count] = city;
     if (known[city] == 0) WeighEdge(state, from, city);
-    raw[i] = edgeWeights[city];
-    total += raw[i];
-    running[i] = total;
+    raw[count] = edgeWeights[city];
+    total += raw[count];
+    running[count] = total;
+    ++count;
     // Near overflow the stored sums decide where the error arises.
-    if (total > kLargeTotal) return WeighStored(state, from, candidates, count);
+    if (total > kLargeTotal) {
+      for (left &= left - 1; left != 0; left &= left - 1) {
+        candidates[count++] = std::countr_zero(left);
+      }
+      return WeighStored(state, from, candidates, count);
+    }
   }
   if (total > 0) return total;
 
@@ -264,17 +279,14 @@ void AdvanceAnt(ProblemState& state, int ant, int step) {
   Slots<std::int32_t>& tour = state.AntTour[ant];
   // Every index below is a city number of 1..N, and N was checked against the capacity.
   double* const weights = &state.ChoiceWeight[ant][1];
-  std::int32_t* const candidates = work.candidates;
-  int count = 0;
-  for (std::uint64_t left = work.unvisited[ant]; left != 0; left &= left - 1) {
-    candidates[count++] = std::countr_zero(left);
-  }
+  const std::int32_t* const candidates = work.candidates;
 
   state.CurrentCity = tour[step - 1];
   // Earlier positions were marked at earlier steps; only the latest city is new.
   weights[state.CurrentCity - 1] = 0;
 
-  const double total = WeighCandidates(state, state.CurrentCity, candidates, count);
+  int count = 0;
+  const double total = WeighCandidates(state, state.CurrentCity, work.unvisited[ant], count);
   const double draw = Random();
   // 360 times a draw of at most 32 significant bits is exact in a double: the same value as
   // Stored(360.0L * draw).
