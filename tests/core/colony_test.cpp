@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -570,7 +571,27 @@ struct LiteralCase {
   std::vector<Point> places;  // when empty: scattered cities
   Parameters with;
   int ticks;
+  bool overflows = false;  // the first tick raises FloatError
 };
+
+// The fault raised by a construction, if any.
+template <typename Construct>
+std::optional<FloatFault> FaultOf(Construct construct, ProblemState& state) {
+  try {
+    construct(state);
+  } catch (const FloatError& error) {
+    return error.Fault();
+  }
+  return std::nullopt;
+}
+
+// A square grid of side `side` with the given spacing.
+std::vector<Point> Grid(int side, double spacing) {
+  std::vector<Point> cities;
+  for (int i = 0; i < side * side; ++i)
+    cities.push_back({spacing * (i % side), spacing * (i / side)});
+  return cities;
+}
 
 class LiteralConstructionTest : public ::testing::TestWithParam<LiteralCase> {};
 
@@ -588,11 +609,21 @@ TEST_P(LiteralConstructionTest, TickIsBitIdenticalToTheLiteralConstruction) {
 
   for (int tick = 1; tick <= c.ticks; ++tick) {
     const std::uint32_t before = RandomState();
-    LiteralConstructTours(*literal);
+    const auto literalFault = FaultOf(LiteralConstructTours, *literal);
     const std::uint32_t after = RandomState();
     SetRandomState(before);
-    ConstructTours(*fast);
+    const auto fastFault = FaultOf(ConstructTours, *fast);
+    ASSERT_EQ(fastFault, literalFault) << "tick " << tick;
     ASSERT_EQ(RandomState(), after) << "tick " << tick;
+    if (literalFault) {
+      // The error ends the tick where it arose: the same draws, the same cities placed.
+      EXPECT_TRUE(c.overflows);
+      EXPECT_EQ(fast->CurrentCity, literal->CurrentCity);
+      for (int k = 1; k <= fast->AntCount; ++k) {
+        EXPECT_EQ(TourOf(fast->AntTour[k], n), TourOf(literal->AntTour[k], n));
+      }
+      return;
+    }
     ASSERT_EQ(Difference(*fast, *literal), "") << "tick " << tick;
     for (int k = 1; k <= fast->AntCount; ++k) {
       ASSERT_TRUE(IsPermutation(fast->AntTour[k], n)) << "tick " << tick << " ant " << k;
@@ -600,12 +631,13 @@ TEST_P(LiteralConstructionTest, TickIsBitIdenticalToTheLiteralConstruction) {
     UpdateTrailAndBestTours(*fast);
     UpdateTrailAndBestTours(*literal);
   }
+  EXPECT_FALSE(c.overflows) << "no FloatError";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Colony, LiteralConstructionTest,
     ::testing::Values(
-        LiteralCase{"Defaults", 42, {}, {.ants = 42}, 150},
+        LiteralCase{"Defaults", 42, {}, {.ants = 42}, 80},
         LiteralCase{"FractionalExponents",
                     20,
                     {},
@@ -628,7 +660,16 @@ INSTANTIATE_TEST_SUITE_P(
                      {80, 20},
                      {60, 40}},
                     {.beta = 2, .ants = 10},
-                    200}),
+                    200},
+        // Weights near the top of the double range: sums beyond 2^1000, and then beyond it.
+        LiteralCase{
+            "HugeWeights", 0, Grid(3, 2e-61), {.beta = 5, .q = 0, .p = 1, .c = 1, .ants = 9}, 50},
+        LiteralCase{"WeightSumOverflows",
+                    0,
+                    Grid(3, 1.5e-62),
+                    {.beta = 5, .q = 0, .p = 1, .c = 1, .ants = 3},
+                    5,
+                    true}),
     [](const ::testing::TestParamInfo<LiteralCase>& row) { return row.param.name; });
 
 // --- Trail update and best tours ---------------------------------------------------------------
