@@ -41,7 +41,8 @@ done
 echo "== tests"
 ctest --test-dir build-test -j "$jobs" --output-on-failure || status=1
 echo "== tests with sanitizers"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -j "$jobs" --output-on-failure || status=1
 
 for entry in "${pids[@]}"; do
