@@ -8,19 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/fuzz_check.h"
 #include "src/support.h"
 
 namespace {
-
-void Check(bool condition, const char* what) {
-  if (condition) return;
-  std::fputs(what, stderr);
-  std::fputs("\n", stderr);
-  std::abort();
-}
-
-// The texts of the largest doubles round up beyond the double range and cannot be read back.
-constexpr double kLargestReadableText = 1.797693134862315e308;
 
 bool OnlyNumberCharacters(const std::string& text, char separator) {
   for (const char c : text) {

@@ -10,19 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
 #include "src/support.h"
 
 namespace {
-
-void Check(bool condition, const char* what) {
-  if (condition) return;
-  std::fputs(what, stderr);
-  std::fputs("\n", stderr);
-  std::abort();
-}
-
-// The texts of the largest doubles round up beyond the double range and cannot be read back.
-constexpr double kLargestReadableText = 1.797693134862315e308;
 
 // The accepted text in the form <charconv> reads: no blanks, no plus, the full stop.
 std::string Normalised(std::string_view text, char separator) {

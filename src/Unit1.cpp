@@ -1,6 +1,7 @@
 #include "src/Unit1.h"
 
 #include "src/Unit2.h"
+#include "src/formparts.h"
 #include "src/startpicture.h"
 #include "toolkit/application.h"
 #include "toolkit/dialogs.h"
@@ -9,20 +10,8 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr const char* ButtonFont = "Comic Sans MS";
-
-Button* MakeButton(QWidget* parent, int x, int y, const std::string& caption) {
-  auto* button = new Button(parent, x, y, 113, 41, caption);
-  button->setFont(ToolkitFont(ButtonFont, 11, true));
-  return button;
-}
-
-Label* MakeLabel(QWidget* parent, int x, int y, const std::string& caption, int size,
-                 bool bold = false) {
-  auto* label = new Label(parent, x, y, caption);
-  label->setFont(ToolkitFont(ButtonFont, size, bold));
-  label->SetCaption(caption);
-  return label;
+Button* MakeStartButton(QWidget* parent, int x, int y, const std::string& caption) {
+  return MakeButton(parent, x, y, 113, 41, caption);
 }
 
 }  // namespace
@@ -41,9 +30,9 @@ TForm1::TForm1() {
   Image1->SetPicture(StartPicture());
   Image1->setAccessibleName(QStringLiteral("Formigas"));
   ButtonBox = new Frame(Panel1, 16, 252, 441, 86);
-  BitBtn1 = MakeButton(ButtonBox, 22, 24, "Entrar");
-  BitBtn2 = MakeButton(ButtonBox, 164, 24, "Sair");
-  BitBtn3 = MakeButton(ButtonBox, 306, 24, "Sobre");
+  BitBtn1 = MakeStartButton(ButtonBox, 22, 24, "Entrar");
+  BitBtn2 = MakeStartButton(ButtonBox, 164, 24, "Sair");
+  BitBtn3 = MakeStartButton(ButtonBox, 306, 24, "Sobre");
 
   Panel2 = new Panel(this, 49, 10, 438, 401, clMenu);
   auto* aboutTop = new Frame(Panel2, 16, 12, 406, 140);
@@ -55,7 +44,7 @@ TForm1::TForm1() {
   Label7 = MakeLabel(aboutAuthors, 40, 56, "Equipe Vorel — algoritmo da colônia", 11);
   Label5 = MakeLabel(aboutAuthors, 40, 92, "Equipe Vorel — interface e mapas", 11);
   auto* aboutButtons = new Frame(Panel2, 16, 312, 406, 76);
-  BitBtn4 = MakeButton(aboutButtons, 146, 18, "OK");
+  BitBtn4 = MakeStartButton(aboutButtons, 146, 18, "OK");
   Panel2->Hide();
 
   BitBtn1->OnClick = [this] { BitBtn1Click(); };

@@ -2,6 +2,7 @@
 
 #include "src/citymap.h"
 #include "src/colony.h"
+#include "src/formparts.h"
 #include "src/offers.h"
 #include "src/results.h"
 #include "src/support.h"
@@ -18,23 +19,12 @@ ProblemState& Problem() {
 
 namespace {
 
-constexpr const char* UiFont = "Comic Sans MS";
 constexpr const char* LeaveQuestion = "Deseja sair?";
 constexpr const char* PauseCaption = "Pausar";
 constexpr const char* ContinueCaption = "Continuar";
 
-Button* MakeButton(QWidget* parent, int x, int y, const std::string& caption) {
-  auto* button = new Button(parent, x, y, 150, 36, caption);
-  button->setFont(ToolkitFont(UiFont, 11, true));
-  return button;
-}
-
-Label* MakeLabel(QWidget* parent, int x, int y, const std::string& caption, int size = 10,
-                 bool bold = false) {
-  auto* label = new Label(parent, x, y, caption);
-  label->setFont(ToolkitFont(UiFont, size, bold));
-  label->SetCaption(caption);
-  return label;
+Button* MakePanelButton(QWidget* parent, int x, int y, const std::string& caption) {
+  return MakeButton(parent, x, y, 150, 36, caption);
 }
 
 // An edit box under its label; the label's text is the box's accessible name.
@@ -100,8 +90,8 @@ void TForm2::BuildParameterPanel() {
   Edit10->SetHint("X - MAX  > 0");
   Edit7->SetHint("Y - MAX  > 0");
 
-  BitBtn1 = MakeButton(Panel1, 170, 300, "Avançar");
-  BitBtn2 = MakeButton(Panel1, 340, 300, "Sair");
+  BitBtn1 = MakePanelButton(Panel1, 170, 300, "Avançar");
+  BitBtn2 = MakePanelButton(Panel1, 340, 300, "Sair");
   BitBtn1->OnClick = [this] { BitBtn1Click(); };
   BitBtn2->OnClick = [this] { BitBtn2Click(); };
 
@@ -137,11 +127,11 @@ void TForm2::BuildCityPanel() {
   auto* heading = new Frame(Panel2, 470, 30, 240, 70);
   MakeLabel(heading, 70, 8, "Localizar", 14, true);
   MakeLabel(heading, 80, 36, "Cidades", 14, true);
-  BitBtn7 = MakeButton(Panel2, 515, 120, "Voltar");
-  BitBtn6 = MakeButton(Panel2, 515, 170, "Avançar");
-  BitBtn3 = MakeButton(Panel2, 515, 220, "Adicionar");
-  BitBtn5 = MakeButton(Panel2, 515, 270, "Corrigir");
-  BitBtn4 = MakeButton(Panel2, 515, 320, "Sair");
+  BitBtn7 = MakePanelButton(Panel2, 515, 120, "Voltar");
+  BitBtn6 = MakePanelButton(Panel2, 515, 170, "Avançar");
+  BitBtn3 = MakePanelButton(Panel2, 515, 220, "Adicionar");
+  BitBtn5 = MakePanelButton(Panel2, 515, 270, "Corrigir");
+  BitBtn4 = MakePanelButton(Panel2, 515, 320, "Sair");
   BitBtn6->setEnabled(false);
   BitBtn5->setEnabled(false);
   Panel2->Hide();
@@ -167,9 +157,9 @@ void TForm2::BuildRunPanel() {
   auto* line2 = MakeLabel(heading, 64, 36, "Trajetória", 14, true);
   line1->SetFontColor(clWhite);
   line2->SetFontColor(clWhite);
-  BitBtn10 = MakeButton(Panel10, 515, 120, "Limpar");
-  BitBtn9 = MakeButton(Panel10, 515, 170, PauseCaption);
-  BitBtn8 = MakeButton(Panel10, 515, 220, "Sair");
+  BitBtn10 = MakePanelButton(Panel10, 515, 120, "Limpar");
+  BitBtn9 = MakePanelButton(Panel10, 515, 170, PauseCaption);
+  BitBtn8 = MakePanelButton(Panel10, 515, 220, "Sair");
 
   Panel16 = new Panel(Panel10, 10, 272, 725, 208, clBtnFace);
   Panel24 = new Panel(Panel16, 6, 6, 713, 28, clBtnFace);
@@ -304,12 +294,7 @@ void TForm2::BitBtn6Click() {
   Timer1->SetEnabled(true);
   // The button always tells whether the run is going, whatever an earlier run left on it.
   BitBtn9->SetCaption(PauseCaption);
-  const IterationLines lines = InitialIterationLines();
-  Label24->SetCaption(lines.Iteration);
-  Label25->SetCaption(lines.IterationLength);
-  Label26->SetCaption(lines.IterationRoute);
-  Label27->SetCaption(lines.GlobalLength);
-  Label28->SetCaption(lines.GlobalRoute);
+  ShowLines(InitialIterationLines());
   DrawRunStart(Problem(), Image1->Surface());
   try {
     StartRun(Problem());
@@ -334,13 +319,16 @@ void TForm2::Timer1Timer() {
 }
 
 void TForm2::ShowIteration() {
-  const IterationLines lines = CurrentIterationLines(Problem());
+  ShowLines(CurrentIterationLines(Problem()));
+  DrawRunMap(Problem(), Image1->Surface(), true);
+}
+
+void TForm2::ShowLines(const IterationLines& lines) {
   Label24->SetCaption(lines.Iteration);
   Label25->SetCaption(lines.IterationLength);
   Label26->SetCaption(lines.IterationRoute);
   Label27->SetCaption(lines.GlobalLength);
   Label28->SetCaption(lines.GlobalRoute);
-  DrawRunMap(Problem(), Image1->Surface(), true);
 }
 
 void TForm2::BitBtn9Click() {

@@ -1,6 +1,7 @@
 // The main window: the parameter panel, the city panel and the run panel, and their handlers.
 #pragma once
 
+#include "src/colony.h"
 #include "src/setup.h"
 #include "toolkit/image.h"
 #include "toolkit/stringgrid.h"
@@ -85,6 +86,7 @@ class TForm2 : public Form {
   void BuildCityPanel();
   void BuildRunPanel();
   void ApplyButtonRule();
+  void ShowLines(const IterationLines& lines);
   void AskToLeave();
   void MakeRunEndOffers();
   bool CloseQuery();
