@@ -842,15 +842,16 @@ TEST_F(ColonyTest, IterationLines) {
 // --- Run map -----------------------------------------------------------------------------------
 
 // Four cities at the corners, two of them outside the map: markers at (3, 3), (384, 3),
-// (384, 192) and (3, 192). The iteration's tour 1-3-2-4 crosses the map; the run's tour 1-2-3-4
-// runs round it. Pixels are picked away from the marker numbers' glyphs.
+// (384, 192) and (3, 192). The iteration's tour 1-3-2-4 crosses the map; the run's tour 2-3-4-1
+// runs round it, so that its edge k is not the one between cities k and k + 1. Pixels are picked
+// away from the marker numbers' glyphs.
 class RunMapTest : public ColonyTest {
  protected:
   void SetUp() override {
     ColonyTest::SetUp();
     Configure(State(), {{0, 100}, {130, 100}, {100, 0}, {-5, -5}}, {});
     SetTour(State().BestTourIteration, {1, 3, 2, 4});
-    SetTour(State().BestTourGlobal, {1, 2, 3, 4});
+    SetTour(State().BestTourGlobal, {2, 3, 4, 1});
     State().IterationCount = 1;
   }
   Canvas map_{MapWidth, MapHeight};
@@ -872,21 +873,22 @@ void ExpectPixels(const Canvas& map, std::initializer_list<PixelCase> cases) {
 TEST_F(RunMapTest, BothToursInDrawingOrder) {
   DrawRunMap(State(), map_, true);
   ExpectPixels(map_, {
-                         {200, 3, clBlue, "run tour, top edge"},
+                         {200, 3, clBlue, "run tour, closing edge at the top"},
                          {200, 1, clBtnFace, "the iteration's tour has no top edge"},
                          {1, 1, clYellow, "iteration tour starts shifted by -2 over marker 1"},
-                         {381, 3, clBlue, "top edge just before marker 2"},
-                         {383, 3, clBtnFace, "marker 2 covers the end of the line drawn before it"},
+                         {383, 3, clBlue, "the closing edge, drawn last, crosses marker 2"},
                          {390, 1, clRed, "marker 2 outline"},
+                         {384, 16, clBtnFace, "marker 2 covers the right edge, drawn before it"},
                          {382, 5, clYellow, "yellow right edge crosses marker 2, drawn before it"},
                          {382, 100, clYellow, "yellow right edge at x 382"},
                          {384, 100, clBlue, "blue right edge at x 384"},
-                         {384, 10, clBlue, "blue line crosses marker 2"},
                          {384, 189, clBlue, "blue right edge just above marker 3"},
                          {384, 190, clRed, "marker 3 outline covers the line"},
                          {384, 191, clBtnFace, "marker 3 covers the line's end"},
                          {382, 190, clRed, "marker 3 covers the yellow end at (382, 190)"},
                          {382, 189, clYellow, "yellow right edge just above marker 3"},
+                         {383, 192, clBtnFace,
+                          "marker 3 covers the start of the bottom edge, drawn before it"},
                          {200, 192, clBlue, "blue bottom edge at y 192"},
                          {200, 190, clBtnFace, "the iteration's tour has no bottom edge"},
                          {18, 192, clBlue, "blue bottom edge just right of marker 4"},
@@ -894,8 +896,9 @@ TEST_F(RunMapTest, BothToursInDrawingOrder) {
                          {1, 100, clYellow, "yellow closing edge at x 1"},
                          {1, 190, clYellow, "yellow closing edge starts over marker 4"},
                          {1, 195, clRed, "marker 4 outline below the line"},
-                         {3, 100, clBlue, "blue closing edge at x 3"},
-                         {3, 10, clBlue, "blue closing edge crosses marker 1"},
+                         {3, 100, clBlue, "blue left edge at x 3"},
+                         {3, 10, clBlue, "blue left edge crosses marker 1, drawn before it"},
+                         {3, 191, clBtnFace, "marker 4 covers the left edge, drawn before it"},
                      });
   EXPECT_EQ(map_.PenColor(), clBlue);
   EXPECT_EQ(map_.BrushColor(), clBtnFace);
