@@ -672,6 +672,36 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const ::testing::TestParamInfo<LiteralCase>& row) { return row.param.name; });
 
+// Runs one after another on the same cities with another BETA, on moved cities, and back: nothing
+// computed for an earlier run may leak into a later one.
+TEST(LiteralConstructionAcrossRuns, NothingCarriesOverFromAnEarlierRun) {
+  std::vector<Point> cities = ScatteredCities(10, 9);
+  const Parameters runs[] = {{.beta = 1, .ants = 10},
+                             {.beta = 2, .ants = 10},
+                             {.beta = 2, .ants = 10},
+                             {.beta = 1, .ants = 10}};
+  auto fast = std::make_unique<ProblemState>();
+  auto literal = std::make_unique<ProblemState>();
+  SetRandomState(0);
+  for (std::size_t run = 0; run < std::size(runs); ++run) {
+    if (run == 2) cities[3] = {cities[3].x + 7, cities[3].y};
+    Configure(*fast, cities, runs[run]);
+    Configure(*literal, cities, runs[run]);
+    StartRun(*fast);
+    StartRun(*literal);
+    for (int tick = 1; tick <= 20; ++tick) {
+      const std::uint32_t before = RandomState();
+      LiteralConstructTours(*literal);
+      SetRandomState(before);
+      ConstructTours(*fast);
+      ASSERT_EQ(Difference(*fast, *literal), "") << "run " << run << ", tick " << tick;
+      UpdateTrailAndBestTours(*fast);
+      UpdateTrailAndBestTours(*literal);
+    }
+  }
+  SetRandomState(0);
+}
+
 // --- Trail update and best tours ---------------------------------------------------------------
 
 // Tours given by hand on the square of side 80: the perimeter is exactly 320.
