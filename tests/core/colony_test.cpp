@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -573,6 +574,10 @@ struct LiteralCase {
   int ticks;
   bool overflows = false;  // the first tick raises FloatError
 };
+
+void PrintTo(const LiteralCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 // The fault raised by a construction, if any.
 template <typename Construct>

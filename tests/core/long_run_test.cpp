@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
