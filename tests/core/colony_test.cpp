@@ -124,7 +124,7 @@ void Configure(ProblemState& state, const std::vector<Point>& cities, const Para
   }
 }
 
-// Cities on a grid of whole units, from a fixed seed so that every run sees the same map.
+// Cities on a grid of tenths of a unit, from a fixed seed so that every run sees the same map.
 std::vector<Point> ScatteredCities(int count, std::uint32_t seed) {
   std::vector<Point> cities;
   for (int i = 0; i < count; ++i) {
