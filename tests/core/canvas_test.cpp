@@ -418,29 +418,33 @@ TEST_F(CanvasPicture, EveryDrawingOperationNotifiesOnce) {
 }
 
 TEST(Font, PrintableGlyphsAreDistinctAndKeepTheirLastColumnBlank) {
+  // The rows as a string of bytes: ordered sets of byte vectors trip a false overread warning
+  // in optimised builds.
   const auto rows = [](unsigned char c) {
     const std::uint8_t* glyph = Glyph(c);
-    return std::vector<std::uint8_t>(glyph, glyph + FontCellHeight);
+    return std::string(glyph, glyph + FontCellHeight);
   };
+  const std::string blank(FontCellHeight, '\0');
   const auto hollow = rows(0);
-  std::set<std::vector<std::uint8_t>> seen;
+  std::set<std::string> seen;
   for (int c = 32; c <= 126; ++c) {
     const auto glyph = rows(static_cast<unsigned char>(c));
-    for (const std::uint8_t row : glyph) {
+    for (const char byte : glyph) {
+      const auto row = static_cast<std::uint8_t>(byte);
       ASSERT_EQ(row & 0b000001, 0) << "character " << c << " touches its neighbour";
       ASSERT_LT(static_cast<unsigned>(row), 1U << FontCellWidth) << "character " << c;
     }
     EXPECT_TRUE(seen.insert(glyph).second) << "character " << c << " repeats another glyph";
     if (c != ' ') {
       EXPECT_NE(glyph, hollow) << "character " << c;
-      EXPECT_NE(glyph, std::vector<std::uint8_t>(FontCellHeight, 0)) << "character " << c;
+      EXPECT_NE(glyph, blank) << "character " << c;
     }
   }
-  EXPECT_EQ(rows(' '), std::vector<std::uint8_t>(FontCellHeight, 0));
+  EXPECT_EQ(rows(' '), blank);
   for (const int c : {1, 31, 127, 0xC3, 0xFF}) {
     EXPECT_EQ(rows(static_cast<unsigned char>(c)), hollow) << "byte " << c;
   }
-  EXPECT_NE(hollow, std::vector<std::uint8_t>(FontCellHeight, 0));
+  EXPECT_NE(hollow, blank);
 }
 
 }  // namespace
