@@ -41,6 +41,9 @@ done
 echo "== tests"
 ctest --test-dir build-test -j "$jobs" --output-on-failure || status=1
 echo "== tests with sanitizers"
+# The long colony runs go 20,000 ticks in the plain build; a quarter of that under the sanitizers,
+# which are about three times slower, keeps a two-core machine well inside the time limit.
+VOREL_LONG_RUN_TICKS=${VOREL_LONG_RUN_TICKS:-5000} \
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -j "$jobs" --output-on-failure || status=1
