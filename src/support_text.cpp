@@ -237,15 +237,22 @@ std::string TwoDecimalText(double value) {
   return text;
 }
 
+namespace {
+
+// Both kinds of number may start with blanks and a sign; returns whether the sign is a minus and
+// leaves i on the first character after them.
+bool SkipBlanksAndSign(std::string_view text, std::size_t& i) {
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) return text[i++] == '-';
+  return false;
+}
+
+}  // namespace
+
 double ParseReal(std::string_view text) {
   const std::size_t size = text.size();
   std::size_t i = 0;
-  while (i < size && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < size && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  const bool negative = SkipBlanksAndSign(text, i);
 
   // The significant digits, without leading zeros, and where the point stands among them.
   std::string significant;
@@ -322,12 +329,7 @@ double ParseReal(std::string_view text) {
 std::int32_t ParseInteger(std::string_view text) {
   const std::size_t size = text.size();
   std::size_t i = 0;
-  while (i < size && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < size && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  const bool negative = SkipBlanksAndSign(text, i);
   int base = 10;
   if (i < size && text[i] == '$') {
     base = 16;
