@@ -1,0 +1,106 @@
+// The real boxes: captions, icons, buttons and the keys that answer them.
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "toolkit/qtdialogs.h"
+
+namespace {
+
+// Runs the check on the modal box once it is open, then lets the answer close it.
+void WhenOpen(std::function<void(QWidget*)> check) {
+  QTimer::singleShot(0, [check = std::move(check)] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    check(box);
+  });
+}
+
+QString ButtonTexts(const QMessageBox* box) {
+  QStringList texts;
+  for (QAbstractButton* button : box->buttons()) texts << button->text();
+  texts.sort();
+  return texts.join(',');
+}
+
+TEST(QtDialogs, ConfirmationTakesEnterAsSimAndEscapeOrClosingAsNao) {
+  QtDialogHost host;
+  struct Case {
+    const char* how;
+    std::function<void(QWidget*)> answer;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"Enter", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }, true},
+      {"Escape", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }, false},
+      {"close", [](QWidget* box) { box->close(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    WhenOpen([&](QWidget* widget) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->windowTitle(), "Confirmação");
+      EXPECT_EQ(box->icon(), QMessageBox::Question);
+      EXPECT_EQ(box->text(), "Deseja sair?");
+      EXPECT_EQ(ButtonTexts(box), "&Não,&Sim");
+      c.answer(box);
+    });
+    EXPECT_EQ(host.Confirm("Deseja sair?"), c.expected);
+  }
+}
+
+TEST(QtDialogs, MessageAndErrorBoxesCarryTheApplicationTitle) {
+  QtDialogHost host;
+  WhenOpen([](QWidget* widget) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "Vorel");
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(box->text(), "Valor Incorreto!");
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  host.Message("Valor Incorreto!");
+  WhenOpen([](QWidget* widget) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "Vorel");
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->text(), "File access denied.");
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  host.Error("File access denied.");
+}
+
+TEST(QtDialogs, SaveDialogStartsWithTheProgramsNameFilterAndFile) {
+  QtDialogHost host;
+  SaveDialogOptions options;
+  options.Filter = "Bitmap (*.bmp)|*.bmp";
+  options.FileName = "Rota.bmp";
+  options.InitialDir = QDir::tempPath().toStdString();
+  options.Picture = true;
+  WhenOpen([](QWidget* widget) {
+    auto* dialog = qobject_cast<QFileDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Bitmap (*.bmp)"});
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_TRUE(dialog->defaultSuffix().isEmpty()) << "a name without extension stays as typed";
+    dialog->reject();
+  });
+  EXPECT_EQ(host.ChooseSaveFile(options), std::nullopt);
+}
+
+TEST(QtDialogs, FiltersBecomeQtNameFilters) {
+  EXPECT_EQ(QtNameFilter("Arquivos (*.*)|*.*"), "Arquivos (*)");
+  EXPECT_EQ(QtNameFilter("Bitmap (*.bmp)|*.bmp"), "Bitmap (*.bmp)");
+  EXPECT_EQ(QtNameFilter("Texto|*.txt"), "Texto (*.txt)");
+}
+
+}  // namespace
