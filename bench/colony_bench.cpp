@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "src/citymap.h"
-#include "src/colony.h"
-#include "src/setup.h"
-#include "src/support.h"
-#include "toolkit/canvas.h"
+#include "src/core/citymap.h"
+#include "src/core/colony.h"
+#include "src/core/setup.h"
+#include "src/core/support.h"
+#include "toolkit/plain/canvas.h"
 
 namespace {
 

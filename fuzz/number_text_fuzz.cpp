@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "src/support.h"
+#include "src/core/support.h"
 
 namespace {
 

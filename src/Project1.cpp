@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "src/Unit1.h"
-#include "src/Unit2.h"
-#include "src/support.h"
-#include "toolkit/application.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/qtdialogs.h"
+#include "src/forms/Unit1.h"
+#include "src/forms/Unit2.h"
+#include "src/core/support.h"
+#include "toolkit/qt/application.h"
+#include "toolkit/plain/dialogs.h"
+#include "toolkit/qt/qtdialogs.h"
 
 int main(int argc, char** argv) {
   const char* display = std::getenv("DISPLAY");

@@ -1,5 +1,5 @@
 // The Windows bitmap written for a canvas: headers, row order, padding and byte order.
-#include "toolkit/bitmap.h"
+#include "toolkit/plain/bitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The drawing surface's raster rules and its built-in font.
-#include "toolkit/canvas.h"
+#include "toolkit/plain/canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "toolkit/font.h"
+#include "toolkit/plain/font.h"
 
 namespace {
 

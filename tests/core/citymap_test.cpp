@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "src/citymap.h"
-#include "src/support.h"
+#include "src/core/citymap.h"
+#include "src/core/support.h"
 #include "tests/support/memory_grid.h"
-#include "toolkit/canvas.h"
-#include "toolkit/font.h"
+#include "toolkit/plain/canvas.h"
+#include "toolkit/plain/font.h"
 
 namespace {
 

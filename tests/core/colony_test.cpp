@@ -18,11 +18,11 @@
 
 #include <gtest/gtest.h>
 
-#include "src/citymap.h"
-#include "src/colony.h"
-#include "src/setup.h"
-#include "src/support.h"
-#include "toolkit/canvas.h"
+#include "src/core/citymap.h"
+#include "src/core/colony.h"
+#include "src/core/setup.h"
+#include "src/core/support.h"
+#include "toolkit/plain/canvas.h"
 
 // --- Allocation counter ------------------------------------------------------------------------
 // Replaces the global allocation functions of this test program; they only count while asked to.

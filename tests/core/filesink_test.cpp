@@ -1,5 +1,5 @@
 // The disk file sink on a real file system, and the text and binary writers over any sink.
-#include "toolkit/filesink.h"
+#include "toolkit/plain/filesink.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "tests/support/memory_sink.h"
-#include "toolkit/errors.h"
+#include "toolkit/plain/errors.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "src/colony.h"
-#include "src/setup.h"
-#include "src/support.h"
+#include "src/core/colony.h"
+#include "src/core/setup.h"
+#include "src/core/support.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "src/citymap.h"
-#include "src/results.h"
-#include "src/support.h"
+#include "src/core/citymap.h"
+#include "src/core/results.h"
+#include "src/core/support.h"
 #include "tests/support/memory_sink.h"
-#include "toolkit/bitmap.h"
-#include "toolkit/canvas.h"
+#include "toolkit/plain/bitmap.h"
+#include "toolkit/plain/canvas.h"
 
 namespace {
 

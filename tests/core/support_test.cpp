@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/support.h"
+#include "src/core/support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "src/citymap.h"
+#include "src/core/citymap.h"
 
 class MemoryGrid final : public GridCells {
  public:

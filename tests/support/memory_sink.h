@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/errors.h"
-#include "toolkit/filesink.h"
+#include "toolkit/plain/errors.h"
+#include "toolkit/plain/filesink.h"
 
 class MemorySink final : public FileSink {
  public:

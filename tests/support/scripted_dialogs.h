@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/dialogs.h"
+#include "toolkit/plain/dialogs.h"
 
 class ScriptedDialogs final : public DialogHost {
  public:

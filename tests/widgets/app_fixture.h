@@ -7,11 +7,11 @@
 #include <QTest>
 #include <memory>
 
-#include "src/Unit1.h"
-#include "src/Unit2.h"
-#include "src/support.h"
+#include "src/forms/Unit1.h"
+#include "src/forms/Unit2.h"
+#include "src/core/support.h"
 #include "tests/support/scripted_dialogs.h"
-#include "toolkit/application.h"
+#include "toolkit/qt/application.h"
 
 class AppFixture : public ::testing::Test {
  public:

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "toolkit/application.h"
+#include "toolkit/qt/application.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/qtdialogs.h"
+#include "toolkit/qt/qtdialogs.h"
 
 namespace {
 

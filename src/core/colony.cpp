@@ -1,0 +1,491 @@
+// Run start, the ants' tour construction, the trail update with the best tours, and the texts and
+// map drawing of each iteration.
+#include "src/core/colony.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "src/core/citymap.h"
+#include "src/core/support.h"
+
+namespace {
+
+// Index 0 is left unused so that city and ant numbers index these working arrays directly.
+constexpr int kSlots = CityCapacity + 1;
+
+// StoreReal with the common case inline: only a value that does not fit a double goes the long
+// way, which raises the matching FloatError.
+[[gnu::always_inline]] inline double Stored(long double value) {
+  const auto stored = static_cast<double>(value);
+  if (!std::isfinite(stored)) return StoreReal(value);
+  return stored;
+}
+
+// The working arrays below hold CityCapacity cities and ants; a larger count must not reach them.
+void CheckCount(int count) {
+  if (count < 0 || count > CityCapacity) throw RangeError();
+}
+
+// --- Run start ---------------------------------------------------------------------------------
+
+void DrawMarker(const ProblemState& state, Canvas& map, int city) {
+  map.SetPenColor(clRed);
+  map.SetBrushColor(clBtnFace);
+  const PixelPoint position = CityPosition(state, city);
+  DrawCityMarker(map, position.X, position.Y, city);
+}
+
+// --- Tour construction -------------------------------------------------------------------------
+//
+// The wheel is decided without building it where that is safe. Bound i is 360 times the sum of
+// the normalised weights of candidates 1..i, each rounded; it differs from 360 times a plain
+// running sum of the raw weights divided by their plain total by a few units in the last place
+// of 360, about 1e-11. Where the running sums lie clearly (by a 2^-32 fraction of the total, that
+// is 8e-8 on the wheel) on one side of draw times the total, the bounds lie on the same side of
+// the wheel position R = 360 * draw, and the choice is the same. Only a position within a hair of
+// a bound, a total too small or too large for that reasoning, and the two-candidate step, whose
+// weights are the ones left in ChoiceWeight, take the weight sum and bounds as stored values.
+// The weights of the other steps are read by their own wheel only and weighed anew at the next
+// step, so they are not stored.
+
+// Working values of one construction, file-local so that a tick never allocates. Plain arrays,
+// indexed by city and ant numbers (index 0 unused), keep the inner loops free of calls.
+struct Construction {
+  // Trail and distance do not change while the ants build their tours, so the weight of an edge
+  // is the same at every step of one construction. Each edge is weighed on its first use in the
+  // tick, never before: an edge that no ant looks at must not raise a floating-point error that
+  // the step-by-step arithmetic would not raise, and an error arises at the same point of the
+  // tick. Trail and distance are symmetric, so one evaluation serves both directions.
+  std::uint8_t known[kSlots][kSlots];
+  double weight[kSlots][kSlots];            // power(trail, Alfa) * power(1 / distance, Beta)
+  long double visibility[kSlots][kSlots];   // power(1 / distance, Beta), not yet stored
+  double storedVisibility[kSlots][kSlots];  // the same as a double, NaN where it does not fit
+  bool hasTwin[kSlots];                     // another city stands at the same place
+  // The visibility depends on the distance and BETA only, which stay the same for a whole run;
+  // it is kept across ticks together with the distance it was computed from, and only a value
+  // that was computed without error is kept.
+  bool seen[kSlots][kSlots];
+  double seenDistance[kSlots][kSlots];
+  double seenBeta;
+  // [ant]: bit c is set while city c is not in the ant's tour.
+  std::uint64_t unvisited[kSlots];
+  // The cities of the step being taken, ascending: the candidate list.
+  std::int32_t candidates[kSlots];
+  // The step being taken, in candidate order: the weights before normalisation, and their plain
+  // running sums.
+  double raw[kSlots];
+  double running[kSlots];
+};
+
+Construction work;
+
+// Totals within which the plain sums are close enough to the stored ones; far from the subnormal
+// range and from overflow.
+constexpr double kSmallTotal = 0x1p-900;
+constexpr double kLargeTotal = 0x1p1000;
+
+void ResetConstruction(const ProblemState& state) {
+  const int n = state.CityCount;
+  if (!(state.Beta == work.seenBeta)) {
+    for (auto& row : work.seen) {
+      for (bool& seen : row) seen = false;
+    }
+    work.seenBeta = state.Beta;
+  }
+  for (int i = 1; i <= n; ++i) {
+    const Slots<double>& distances = state.Distance[i];
+    bool twin = false;
+    for (int j = 1; j <= n; ++j) {
+      work.known[i][j] = 0;
+      if (j != i && distances[j] == 0) twin = true;
+    }
+    work.hasTwin[i] = twin;
+  }
+}
+
+// Power(trail, ALFA); the exponents 0 and 1, the usual ones, need no call: they give 1 and the
+// trail itself.
+long double TrailPower(double trail, double alfa) {
+  if (alfa == 1 && std::isfinite(trail)) return trail;
+  if (alfa == 0 && !std::isnan(trail)) return 1;
+  return Power(trail, alfa);
+}
+
+void WeighEdge(const ProblemState& state, int from, int to) {
+  const long double trail = TrailPower(state.Trail[from][to], state.Alfa);
+  const double distance = state.Distance[from][to];
+  if (!work.seen[from][to] || !(work.seenDistance[from][to] == distance)) {
+    const long double visibility = Power(Divide(1.0L, distance), state.Beta);
+    const auto stored = static_cast<double>(visibility);
+    work.visibility[from][to] = work.visibility[to][from] = visibility;
+    work.storedVisibility[from][to] = work.storedVisibility[to][from] =
+        std::isfinite(stored) ? stored : std::numeric_limits<double>::quiet_NaN();
+    work.seenDistance[from][to] = work.seenDistance[to][from] = distance;
+    work.seen[from][to] = work.seen[to][from] = true;
+  }
+  const double weight = Stored(trail * work.visibility[from][to]);
+  work.weight[from][to] = work.weight[to][from] = weight;
+  work.known[from][to] = work.known[to][from] = 1;
+}
+
+// The first candidate, in list order, that stands where the current city stands; or -1.
+int CoincidentCandidate(const ProblemState& state, int from, const std::int32_t* candidates,
+                        int count) {
+  if (!work.hasTwin[from]) return -1;
+  const Slots<double>& distances = state.Distance[from];
+  for (int i = 0; i < count; ++i) {
+    if (distances[candidates[i]] == 0) return i;
+  }
+  return -1;
+}
+
+// The weight sum as stored, candidate by candidate, from the raw weights of this step.
+double StoredWeightSum(int count) {
+  double sum = 0;
+  for (int i = 0; i < count; ++i) sum = Stored(static_cast<long double>(sum) + work.raw[i]);
+  return sum;
+}
+
+// Weighs the candidates in list order, as the stored arithmetic does, raising where it raises.
+double WeighStored(const ProblemState& state, int from, const std::int32_t* candidates, int count) {
+  double sum = 0;
+  for (int i = 0; i < count; ++i) {
+    const int city = candidates[i];
+    if (work.known[from][city] == 0) WeighEdge(state, from, city);
+    work.raw[i] = work.weight[from][city];
+    sum = Stored(static_cast<long double>(sum) + work.raw[i]);
+    work.running[i] = sum;
+  }
+  return sum;
+}
+
+// The same for the visibilities.
+double WeighVisibilityStored(int from, const std::int32_t* candidates, int count) {
+  double sum = 0;
+  for (int i = 0; i < count; ++i) {
+    work.raw[i] = Stored(work.visibility[from][candidates[i]]);
+    sum = Stored(static_cast<long double>(sum) + work.raw[i]);
+    work.running[i] = sum;
+  }
+  return sum;
+}
+
+// Lists the candidates (the cities of `unvisited`, ascending), fills their raw weights and
+// returns their total: the plain sum, or the stored one where the plain one is not close enough.
+// The rules below always make it positive.
+double WeighCandidates(const ProblemState& state, int from, std::uint64_t unvisited, int& count) {
+  std::int32_t* const candidates = work.candidates;
+  double* const raw = work.raw;
+  double* const running = work.running;
+
+  count = 0;
+  if (work.hasTwin[from]) {
+    for (std::uint64_t left = unvisited; left != 0; left &= left - 1) {
+      candidates[count++] = std::countr_zero(left);
+    }
+    // A city at distance 0 has an unbounded visibility: it takes the whole wheel.
+    if (const int twin = CoincidentCandidate(state, from, candidates, count); twin >= 0) {
+      for (int i = 0; i < count; ++i) {
+        raw[i] = i == twin ? 1.0 : 0.0;
+        running[i] = i >= twin ? 1.0 : 0.0;
+      }
+      return 1;
+    }
+    count = 0;
+  }
+
+  const std::uint8_t* const known = work.known[from];
+  const double* const edgeWeights = work.weight[from];
+  double total = 0;
+  for (std::uint64_t left = unvisited; left != 0; left &= left - 1) {
+    const int city = std::countr_zero(left);
+    candidates[count] = city;
+    if (known[city] == 0) WeighEdge(state, from, city);
+    raw[count] = edgeWeights[city];
+    total += raw[count];
+    running[count] = total;
+    ++count;
+    // Near overflow the stored sums decide where the error arises.
+    if (total > kLargeTotal) {
+      for (left &= left - 1; left != 0; left &= left - 1) {
+        candidates[count++] = std::countr_zero(left);
+      }
+      return WeighStored(state, from, candidates, count);
+    }
+  }
+  if (total > 0) return total;
+
+  // No trail on any edge left (no start trail, or all of it evaporated): the ant goes by
+  // visibility alone, as if every trail were equal, and by chance alone when even that vanishes.
+  // Every candidate's visibility is known from the weighing above.
+  const double* const visibility = work.storedVisibility[from];
+  for (int i = 0; i < count; ++i) {
+    raw[i] = visibility[candidates[i]];
+    total += raw[i];
+    running[i] = total;
+    // A visibility beyond the double range, or a sum near it: the stored way raises the error.
+    if (!(total <= kLargeTotal)) return WeighVisibilityStored(from, candidates, count);
+  }
+  if (total > 0) return total;
+  // Weights of 1 normalise to the equal share 1 / K.
+  for (int i = 0; i < count; ++i) {
+    raw[i] = 1;
+    running[i] = i + 1;
+  }
+  return count;
+}
+
+double NormalisedWeight(int candidate, double sum) {
+  return Stored(static_cast<long double>(work.raw[candidate]) / sum);
+}
+
+// The candidate (from 0) that owns the wheel position, on the bounds as stored.
+int ChooseOnBounds(double wheel, int count) {
+  const double sum = StoredWeightSum(count);
+  // The bounds never decrease, so once a lower bound reaches the wheel position no later
+  // candidate can own it.
+  double lower = Stored(360.0L * NormalisedWeight(0, sum));
+  for (int i = 1; i < count && lower < wheel; ++i) {
+    const double upper = Stored(360.0L * NormalisedWeight(i, sum) + lower);
+    if (wheel < upper) return i;
+    lower = upper;
+  }
+  return 0;
+}
+
+// The same choice from the plain running sums, wherever they decide it (see above).
+int ChooseCandidate(double draw, double wheel, double total, int count) {
+  if (total >= kSmallTotal && total <= kLargeTotal) {
+    const double* const running = work.running;
+    const double target = draw * total;
+    const double margin = total * 0x1p-32;
+    // The running sums never decrease: the ones up to the target come first.
+    int i = 0;
+    for (int j = 0; j < count; ++j) i += running[j] <= target ? 1 : 0;
+    const bool clearlyAfterPrevious = i == 0 || running[i - 1] < target - margin;
+    const bool clearlyBeforeNext = i == count || running[i] > target + margin;
+    // Beyond the last bound the first candidate owns the position.
+    if (clearlyAfterPrevious && clearlyBeforeNext) return i == count ? 0 : i;
+  }
+  return ChooseOnBounds(wheel, count);
+}
+
+// Step s of ant k: places position s, or the last two positions when two candidates are left.
+void AdvanceAnt(ProblemState& state, int ant, int step) {
+  Slots<std::int32_t>& tour = state.AntTour[ant];
+  // Every index below is a city number of 1..N, and N was checked against the capacity.
+  double* const weights = &state.ChoiceWeight[ant][1];
+  const std::int32_t* const candidates = work.candidates;
+
+  state.CurrentCity = tour[step - 1];
+  // Earlier positions were marked at earlier steps; only the latest city is new.
+  weights[state.CurrentCity - 1] = 0;
+
+  int count = 0;
+  const double total = WeighCandidates(state, state.CurrentCity, work.unvisited[ant], count);
+  const double draw = Random();
+  // 360 times a draw of at most 32 significant bits is exact in a double: the same value as
+  // Stored(360.0L * draw).
+  const double wheel = 360.0 * draw;
+
+  if (count == 2) {
+    const double sum = StoredWeightSum(2);
+    weights[candidates[0] - 1] = NormalisedWeight(0, sum);
+    weights[candidates[1] - 1] = NormalisedWeight(1, sum);
+    const double bound1 = Stored(360.0L * weights[candidates[0] - 1]);
+    const double bound2 = Stored(360.0L * weights[candidates[1] - 1] + bound1);
+    const bool second = bound1 < wheel && wheel < bound2;
+    tour[step] = candidates[second ? 1 : 0];
+    tour[step + 1] = candidates[second ? 0 : 1];
+    return;
+  }
+
+  const int chosen = ChooseCandidate(draw, wheel, total, count);
+  tour[step] = candidates[chosen];
+  work.unvisited[ant] &= ~(std::uint64_t{1} << candidates[chosen]);
+}
+
+// --- Drawing -----------------------------------------------------------------------------------
+
+// Whether every position of the tour names a city, so that it can be drawn.
+bool HoldsCities(const ProblemState& state, const Slots<std::int32_t>& tour) {
+  for (int p = 1; p <= state.CityCount; ++p) {
+    if (tour[p] < 1 || tour[p] > state.CityCount) return false;
+  }
+  return true;
+}
+
+void DrawLine(Canvas& map, Color color, PixelPoint from, PixelPoint to, int shift) {
+  map.SetPenColor(color);
+  map.MoveTo(from.X + shift, from.Y + shift);
+  map.LineTo(to.X + shift, to.Y + shift);
+}
+
+}  // namespace
+
+void StartRun(ProblemState& state) {
+  const int n = state.CityCount;
+  state.IterationCount = 0;
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      state.Distance[i][j] = 0;
+      state.Trail[i][j] = state.C;
+    }
+  }
+  for (int i = 1; i < n; ++i) {
+    for (int j = i + 1; j <= n; ++j) {
+      const long double dx = static_cast<long double>(state.CityX[i]) - state.CityX[j];
+      const long double dy = static_cast<long double>(state.CityY[i]) - state.CityY[j];
+      state.Distance[i][j] = StoreReal(std::sqrt(Power(dx, 2) + Power(dy, 2)));
+      state.Distance[j][i] = state.Distance[i][j];
+    }
+  }
+}
+
+void DrawRunStart(const ProblemState& state, Canvas& map) {
+  ClearMap(map);
+  for (int city = 1; city <= state.CityCount; ++city) DrawMarker(state, map, city);
+}
+
+void ConstructTours(ProblemState& state) {
+  const int n = state.CityCount;
+  const int m = state.AntCount;
+  CheckCount(n);
+  CheckCount(m);
+
+  for (int i = 1; i <= n; ++i) {
+    Slots<double>& deposits = state.TrailDeposit[i];
+    for (int j = 1; j <= n; ++j) deposits[j] = 0;
+    for (int k = 1; k <= m; ++k) state.ChoiceWeight[k][i] = -1;
+  }
+  ResetConstruction(state);
+
+  for (int k = 1; k <= m; ++k) {
+    Slots<std::int32_t>& tour = state.AntTour[k];
+    const std::int32_t start = RoundToEven(static_cast<long double>(Random()) * n);
+    tour[1] = start == 0 ? n : start;
+    for (int p = 2; p <= n; ++p) tour[p] = 0;
+    std::uint64_t unvisited = 0;
+    for (int city = 1; city <= n; ++city) unvisited |= std::uint64_t{1} << city;
+    work.unvisited[k] = unvisited & ~(std::uint64_t{1} << tour[1]);
+  }
+
+  for (int s = 2; s <= n - 1; ++s) {
+    for (int k = 1; k <= m; ++k) AdvanceAnt(state, k, s);
+  }
+}
+
+void UpdateTrailAndBestTours(ProblemState& state) {
+  const int n = state.CityCount;
+  const int m = state.AntCount;
+  if (state.IterationCount == 0) state.BestLengthGlobal = LengthSentinel;
+
+  for (int k = 1; k <= m; ++k) {
+    const Slots<std::int32_t>& tour = state.AntTour[k];
+    double length = state.Distance[tour[n]][tour[1]];
+    for (int p = 1; p < n; ++p) {
+      length = Stored(static_cast<long double>(length) + state.Distance[tour[p]][tour[p + 1]]);
+    }
+    state.TourLength[k] = length;
+
+    // A tour through cities that all stand in one place has no length to divide by; it lays
+    // nothing, like a share of 0.
+    if (length == 0) continue;
+    const double share = Stored(Divide(state.Q, length));
+    if (share == 0) continue;
+    auto deposit = [&state, share](int a, int b) {
+      state.TrailDeposit[a][b] = Stored(static_cast<long double>(state.TrailDeposit[a][b]) + share);
+      state.TrailDeposit[b][a] = state.TrailDeposit[a][b];
+    };
+    for (int p = 1; p < n; ++p) deposit(tour[p], tour[p + 1]);
+    deposit(tour[1], tour[n]);
+  }
+
+  for (int i = 1; i < n; ++i) {
+    Slots<double>& trails = state.Trail[i];
+    const Slots<double>& deposits = state.TrailDeposit[i];
+    for (int j = i + 1; j <= n; ++j) {
+      trails[j] = Stored(static_cast<long double>(state.P) * trails[j] + deposits[j]);
+      state.Trail[j][i] = trails[j];
+    }
+  }
+
+  state.BestLengthIteration = LengthSentinel;
+  for (int k = 1; k <= m; ++k) {
+    if (state.TourLength[k] < state.BestLengthIteration) {
+      state.BestLengthIteration = state.TourLength[k];
+      state.BestAnt = k;
+      for (int p = 1; p <= n; ++p) state.BestTourIteration[p] = state.AntTour[k][p];
+    }
+  }
+  for (int k = 1; k <= m; ++k) {
+    if (state.TourLength[k] < state.BestLengthGlobal) {
+      state.BestLengthGlobal = state.TourLength[k];
+      state.BestAnt = k;
+      for (int p = 1; p <= n; ++p) state.BestTourGlobal[p] = state.AntTour[k][p];
+    }
+  }
+
+  ++state.IterationCount;
+}
+
+std::string RouteText(const ProblemState& state, const Slots<std::int32_t>& tour) {
+  if (state.CityCount < 1) return {};
+  std::string text;
+  for (int p = 1; p <= state.CityCount; ++p) {
+    text += IntText(tour[p]);
+    text += '-';
+  }
+  text += IntText(tour[1]);
+  return text;
+}
+
+IterationLines InitialIterationLines() {
+  return {"Iteração : 0", "Melhor viagem na iteração 0 : --", "Melhor rota na iteração 0 : --",
+          "Melhor viagem global : --", "Melhor rota global : --"};
+}
+
+IterationLines CurrentIterationLines(const ProblemState& state) {
+  const std::string n = IntText(state.IterationCount);
+  return {"Iteração : " + n,
+          "Melhor viagem na iteração " + n + " : " + TwoDecimalText(state.BestLengthIteration),
+          "Melhor rota na iteração " + n + " : " + RouteText(state, state.BestTourIteration),
+          "Melhor viagem global : " + TwoDecimalText(state.BestLengthGlobal),
+          "Melhor rota global : " + RouteText(state, state.BestTourGlobal)};
+}
+
+void DrawRunMap(const ProblemState& state, Canvas& map, bool withIterationRoute) {
+  const int n = state.CityCount;
+  CheckCount(n);
+  ClearMap(map);
+  if (n < 1) return;
+
+  // Until the first iteration of the run has completed the tours hold no cities yet.
+  const bool completed = state.IterationCount > 0;
+  const bool yellow =
+      withIterationRoute && completed && HoldsCities(state, state.BestTourIteration);
+  const bool blue = completed && HoldsCities(state, state.BestTourGlobal);
+
+  std::array<PixelPoint, kSlots> position{};
+  for (int city = 1; city <= n; ++city) {
+    position[static_cast<std::size_t>(city)] = CityPosition(state, city);
+  }
+  auto at = [&position](std::int32_t city) { return position[static_cast<std::size_t>(city)]; };
+  const Slots<std::int32_t>& iteration = state.BestTourIteration;
+  const Slots<std::int32_t>& global = state.BestTourGlobal;
+
+  // The yellow tour is drawn two pixels up and left of the blue one, so that a shared edge shows
+  // both.
+  for (int k = 1; k < n; ++k) {
+    DrawMarker(state, map, k);
+    if (yellow) DrawLine(map, clYellow, at(iteration[k]), at(iteration[k + 1]), -2);
+    if (blue) DrawLine(map, clBlue, at(global[k]), at(global[k + 1]), 0);
+  }
+  DrawMarker(state, map, n);
+  if (yellow) DrawLine(map, clYellow, at(iteration[n]), at(iteration[1]), -2);
+  if (blue) DrawLine(map, clBlue, at(global[n]), at(global[1]), 0);
+}

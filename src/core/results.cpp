@@ -1,0 +1,150 @@
+// The report of a run, the route bitmap, and the clearing of a problem.
+#include "src/core/results.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/core/support.h"
+#include "toolkit/plain/bitmap.h"
+
+namespace {
+
+// Code points of the bytes 0x80..0x9F; 0 where the code page leaves the byte undefined.
+constexpr std::array<char32_t, 32> kHighControls = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+constexpr char kUnmapped = '?';
+
+char Windows1252Byte(char32_t codePoint) {
+  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
+    return static_cast<char>(static_cast<unsigned char>(codePoint));
+  }
+  for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+    if (kHighControls[i] == codePoint) return static_cast<char>(0x80 + i);
+  }
+  return kUnmapped;
+}
+
+bool IsContinuation(unsigned char byte) {
+  return (byte & 0xC0U) == 0x80U;
+}
+
+// Decodes one character at `at`, advancing past it. A malformed sequence yields no code point
+// and is skipped as far as its valid prefix reaches, so each malformed piece becomes one "?".
+bool NextCodePoint(const std::string& text, std::size_t& at, char32_t& codePoint) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  ++at;
+  if (lead < 0x80) {
+    codePoint = lead;
+    return true;
+  }
+  std::size_t length = 0;
+  char32_t value = 0;
+  char32_t secondLow = 0x80;
+  char32_t secondHigh = 0xBF;
+  // Leads C0 and C1 could only start overlong forms.
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    value = lead & 0x1FU;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    value = lead & 0x0FU;
+    if (lead == 0xE0) secondLow = 0xA0;   // not overlong
+    if (lead == 0xED) secondHigh = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    value = lead & 0x07U;
+    if (lead == 0xF0) secondLow = 0x90;   // not overlong
+    if (lead == 0xF4) secondHigh = 0x8F;  // nothing beyond U+10FFFF
+  } else {
+    return false;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (at >= text.size()) return false;
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const bool inRange = i == 1 ? byte >= secondLow && byte <= secondHigh : IsContinuation(byte);
+    if (!inRange) return false;
+    value = (value << 6U) | (byte & 0x3FU);
+    ++at;
+  }
+  codePoint = value;
+  return true;
+}
+
+}  // namespace
+
+std::string ToWindows1252(const std::string& utf8) {
+  std::string bytes;
+  bytes.reserve(utf8.size());
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    char32_t codePoint = 0;
+    bytes.push_back(NextCodePoint(utf8, at, codePoint) ? Windows1252Byte(codePoint) : kUnmapped);
+  }
+  return bytes;
+}
+
+std::vector<std::string> ReportLines(const ProblemState& state,
+                                     const std::string& globalRouteCaption) {
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(15 + state.CityCount));
+  lines.emplace_back("-------- RELATORIO DA OTIMIZAÇÃO --------");
+  lines.emplace_back("");
+  // Before the first iteration of a run the best length is still the previous run's (or zero),
+  // which would pass for a result of this one.
+  lines.push_back("Menor Viagem : " + (state.IterationCount == 0
+                                           ? std::string("--")
+                                           : TwoDecimalText(state.BestLengthGlobal)));
+  lines.push_back(globalRouteCaption);
+  lines.push_back("Quantidade de Iterações : " + IntText(state.IterationCount));
+  lines.push_back("Quantidade de Cidades  : " + IntText(state.CityCount));
+  lines.push_back("Quantidade de Formigas : " + IntText(state.AntCount));
+  lines.push_back("ALFA : " + FloatText(state.Alfa));
+  lines.push_back("BETA : " + FloatText(state.Beta));
+  lines.push_back("C    : " + FloatText(state.C));
+  lines.push_back("Q    : " + FloatText(state.Q));
+  lines.emplace_back("");
+  lines.emplace_back("LOCALIZAÇÃO DAS CIDADES");
+  lines.emplace_back("CIDADE     COORDENADA_X    COORDENADA_Y");
+  for (int i = 1; i <= state.CityCount; ++i) {
+    lines.push_back(IntText(i) + "          :" + FloatText(state.CityX[i]) + "           :" +
+                    FloatText(state.CityY[i]));
+  }
+  lines.emplace_back("");
+  return lines;
+}
+
+void WriteReport(FileSink& sink, const std::string& path, const ProblemState& state,
+                 const std::string& globalRouteCaption) {
+  std::vector<std::string> lines = ReportLines(state, globalRouteCaption);
+  for (std::string& line : lines) line = ToWindows1252(line);
+  WriteTextFile(sink, path, lines);
+}
+
+void SaveRouteMap(FileSink& sink, const std::string& path, const Canvas& map) {
+  WriteBinaryFile(sink, path, EncodeBitmap(map));
+}
+
+void ClearProblemState(ProblemState& state) {
+  const int n = state.CityCount;
+  for (int i = 1; i <= n; ++i) {
+    state.CityX[i] = 0;
+    state.CityY[i] = 0;
+    state.TourLength[i] = 0;
+    state.BestTourGlobal[i] = 0;
+    state.BestTourIteration[i] = 0;
+    for (int j = 1; j <= n; ++j) {
+      state.Distance[i][j] = 0;
+      state.Trail[i][j] = 0;
+      state.TrailDeposit[i][j] = 0;
+      state.ChoiceWeight[i][j] = 0;
+      state.AntTour[i][j] = 0;
+    }
+  }
+  state.CityCount = 0;
+}

@@ -1,0 +1,28 @@
+// The report of a run, the route bitmap, and the clearing of a problem.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "src/core/setup.h"
+#include "toolkit/plain/canvas.h"
+#include "toolkit/plain/filesink.h"
+
+inline constexpr const char* ReportQuestionText = "Deseja salvar relatorio da otimização?";
+inline constexpr const char* RouteMapQuestionText = "Deseja salvar mapa com a rota?";
+
+// The 15 + N lines of the report, in UTF-8; globalRouteCaption is the run-best route line as the
+// run panel shows it.
+std::vector<std::string> ReportLines(const ProblemState& state,
+                                     const std::string& globalRouteCaption);
+// The lines in Windows-1252 with CR LF, through the sink.
+void WriteReport(FileSink& sink, const std::string& path, const ProblemState& state,
+                 const std::string& globalRouteCaption);
+// The whole map as a Windows bitmap, through the sink.
+void SaveRouteMap(FileSink& sink, const std::string& path, const Canvas& map);
+
+// Zeroes the cities, matrices and tours of 1..N, then the city count.
+void ClearProblemState(ProblemState& state);
+
+// UTF-8 to Windows-1252; a character the code page lacks becomes "?".
+std::string ToWindows1252(const std::string& utf8);

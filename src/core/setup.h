@@ -1,0 +1,89 @@
+// The one record of problem and colony state, and the check of the parameters typed for it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "toolkit/plain/errors.h"
+
+inline constexpr int CityCapacity = 42;
+// Start value of every best-length comparison: no tour measured yet.
+inline constexpr double LengthSentinel = 1e200;
+
+// A fixed array indexed 1..CityCapacity. Index 0 does not exist; any other index raises
+// RangeError rather than touching memory outside the storage.
+template <typename T>
+class Slots {
+ public:
+  T& operator[](int index) { return data_[Checked(index)]; }
+  const T& operator[](int index) const { return data_[Checked(index)]; }
+  bool operator==(const Slots&) const = default;
+
+ private:
+  static std::size_t Checked(int index) {
+    if (index < 1 || index > CityCapacity) throw RangeError();
+    return static_cast<std::size_t>(index - 1);
+  }
+  std::array<T, CityCapacity> data_{};
+};
+
+template <typename T>
+using SlotMatrix = Slots<Slots<T>>;
+
+struct ProblemState {
+  // Parameters, written only by the parameter panel.
+  double Alfa = 0;            // exponent of the trail in the choice weight
+  double Beta = 0;            // exponent of the visibility 1/distance
+  double Q = 0;               // deposit constant: an ant lays Q / its tour length on each edge
+  double P = 0;               // trail persistence: the fraction that survives one iteration
+  double C = 0;               // trail on every edge at the start of a run
+  std::int32_t AntCount = 0;  // ants M, 1..CityCapacity once accepted
+  double XMax = 0;            // world width of the map, > 0
+  double YMax = 0;            // world height of the map, > 0
+
+  // Cities, in list order.
+  std::int32_t CityCount = 0;  // N, 0..CityCapacity
+  Slots<double> CityX;         // world units, x rightwards
+  Slots<double> CityY;         // world units, y upwards
+
+  // Last mouse position over a map; after a city is added, its clamped marker position.
+  std::int32_t MousePixelX = 0;
+  std::int32_t MousePixelY = 0;
+  double MouseWorldX = 0;
+  double MouseWorldY = 0;
+
+  // Colony.
+  SlotMatrix<double> Distance;       // Euclidean distance between cities i and j
+  SlotMatrix<double> Trail;          // trail intensity on edge i-j, symmetric
+  SlotMatrix<double> TrailDeposit;   // trail laid on edge i-j by all ants this iteration
+  SlotMatrix<double> ChoiceWeight;   // [ant][city]: -1 unweighed, 0 visited, else normalised
+  SlotMatrix<std::int32_t> AntTour;  // [ant][position]: city, 0 while unfilled
+  Slots<double> TourLength;          // closed tour length of each ant this iteration
+  std::int32_t CurrentCity = 0;      // city of the ant being advanced
+  std::int32_t BestAnt = 0;          // ant whose tour is being copied into a best tour
+
+  // Results.
+  Slots<std::int32_t> BestTourIteration;  // shortest tour of the latest iteration
+  double BestLengthIteration = 0;
+  Slots<std::int32_t> BestTourGlobal;  // shortest tour since the run started
+  double BestLengthGlobal = 0;
+  std::int32_t IterationCount = 0;  // iterations completed in the current run
+};
+
+// The eight texts of the parameter panel, as typed.
+struct ParameterTexts {
+  std::string Alfa, Beta, Q, P, AntCount, C, XMax, YMax;
+};
+
+enum class ParameterVerdict {
+  Accepted,
+  Incorrect,  // all parse, a condition fails: "Valor Incorreto!"
+  Missing,    // a text does not parse: "Todos os valores devem ser especificados !!"
+};
+
+inline constexpr const char* IncorrectValueText = "Valor Incorreto!";
+inline constexpr const char* MissingValueText = "Todos os valores devem ser especificados !!";
+
+// Reads the texts in the panel's order, storing each value as soon as it parses, then checks.
+ParameterVerdict ReadParameters(ProblemState& state, const ParameterTexts& texts);

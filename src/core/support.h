@@ -1,0 +1,56 @@
+// Number texts, parsing, rounding, the power function and the random source shared by every unit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "toolkit/plain/errors.h"
+
+// --- Decimal separator -------------------------------------------------------------------------
+
+// The separator used for reading and writing reals; '.' until set.
+char DecimalSeparator();
+void SetDecimalSeparator(char separator);
+// The separator of the user's regional setting, resolved as the system does (LC_ALL, then
+// LC_NUMERIC, then LANG).
+char RegionalDecimalSeparator();
+
+// --- Texts -------------------------------------------------------------------------------------
+
+// Decimal digits, a minus sign before negatives.
+std::string IntText(std::int64_t value);
+// The general real text: 15 significant digits, ties away from zero, trailing zeros dropped,
+// exponent form below 0.0001 and from 10^15 on ("1E-6", "2.5E15").
+std::string FloatText(double value);
+// The two-decimal text "######.00": ".50", ".00", "-.50", "1234567.89"; from 10^18 on the
+// general text.
+std::string TwoDecimalText(double value);
+
+// --- Parsing -----------------------------------------------------------------------------------
+
+// Optional spaces, sign, digits with the separator, optional exponent, optional spaces.
+// Raises ConversionError for anything else and FloatError(Overflow) beyond the double range.
+double ParseReal(std::string_view text);
+// Optional leading spaces, sign and decimal digits (or hexadecimal after $ or 0x) within the
+// signed 32-bit range; nothing may follow. Raises ConversionError.
+std::int32_t ParseInteger(std::string_view text);
+
+// --- Arithmetic --------------------------------------------------------------------------------
+
+// Nearest integer, ties to even. Raises FloatError(Invalid) outside the 32-bit range.
+std::int32_t RoundToEven(long double value);
+// Exponent 0 gives 1; base 0 with a positive exponent gives 0; an integral exponent multiplies
+// (squaring, the reciprocal for a negative one); anything else is exp(exponent * ln base).
+long double Power(long double base, long double exponent);
+// Stores an intermediate result as a double, raising FloatError for an infinity or a NaN.
+double StoreReal(long double value);
+// a / b, raising FloatError for a zero divisor (Invalid when a is zero too).
+long double Divide(long double a, long double b);
+
+// --- Random source -----------------------------------------------------------------------------
+
+// A real in [0, 1): state := state * 134775813 + 1 (mod 2^32), result state / 2^32.
+double Random();
+std::uint32_t RandomState();
+void SetRandomState(std::uint32_t state);

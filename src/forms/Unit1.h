@@ -1,0 +1,35 @@
+// The start screen: the program's name and picture, "Entrar", "Sair", "Sobre" and the about panel.
+#pragma once
+
+#include "toolkit/qt/image.h"
+#include "toolkit/qt/widgets.h"
+
+class TForm1 : public Form {
+ public:
+  TForm1();
+
+  Panel* Panel1;  // start panel
+  Frame* TitleBox;
+  Label* Label1;
+  Image* Image1;
+  Frame* ButtonBox;
+  Button* BitBtn1;  // "Entrar"
+  Button* BitBtn2;  // "Sair"
+  Button* BitBtn3;  // "Sobre"
+
+  Panel* Panel2;  // about panel
+  Label* Label2;
+  Label* Label6;
+  Label* Label3;
+  Label* Label4;
+  Label* Label7;
+  Label* Label5;
+  Button* BitBtn4;  // "OK"
+
+  void BitBtn1Click();
+  void BitBtn2Click();
+  void BitBtn3Click();
+  void BitBtn4Click();
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,95 @@
+// The main window: the parameter panel, the city panel and the run panel, and their handlers.
+#pragma once
+
+#include "src/core/colony.h"
+#include "src/core/setup.h"
+#include "toolkit/qt/image.h"
+#include "toolkit/qt/stringgrid.h"
+#include "toolkit/qt/widgets.h"
+
+// The one problem state of the program, all zero at start.
+ProblemState& Problem();
+
+class TForm2 : public Form {
+ public:
+  TForm2();
+
+  // Parameter panel.
+  Panel* Panel1;
+  Label* TitleLabel;
+  Edit* Edit1;      // ALFA
+  Edit* Edit2;      // BETA
+  Edit* Edit3;      // Q
+  Edit* Edit4;      // P
+  Edit* Edit5;      // FORMIGAS
+  Edit* Edit6;      // C
+  Edit* Edit10;     // X - MAX
+  Edit* Edit7;      // Y - MAX
+  Button* BitBtn1;  // "Avançar"
+  Button* BitBtn2;  // "Sair"
+
+  // City panel.
+  Panel* Panel2;
+  Image* Image2;
+  Label* Label15;  // Y extent, top left of the map
+  Label* Label16;  // X extent, bottom right of the map
+  StringGrid* StringGrid1;
+  Label* Label13;   // "Cidades : N"
+  Edit* Edit9;      // mouse y
+  Edit* Edit8;      // mouse x
+  Button* BitBtn7;  // "Voltar"
+  Button* BitBtn6;  // "Avançar"
+  Button* BitBtn3;  // "Adicionar"
+  Button* BitBtn5;  // "Corrigir"
+  Button* BitBtn4;  // "Sair"
+
+  // Run panel.
+  Panel* Panel10;
+  Image* Image1;
+  Label* Label17;    // Y extent
+  Label* Label14;    // X extent
+  Button* BitBtn10;  // "Limpar"
+  Button* BitBtn9;   // "Pausar" / "Continuar"
+  Button* BitBtn8;   // "Sair"
+  Panel* Panel16;
+  Panel* Panel24;
+  Panel* Panel22;
+  Panel* Panel23;
+  Label* Label24;
+  Label* Label25;
+  Label* Label26;
+  Label* Label27;
+  Label* Label28;
+
+  Timer* Timer1;
+
+  void FormCreate();
+  void BitBtn1Click();
+  void BitBtn2Click();
+  void Image1MouseMove(int x, int y);
+  void Image1Click();
+  void BitBtn3Click();
+  void BitBtn5Click();
+  void BitBtn7Click();
+  void BitBtn6Click();
+  void BitBtn4Click();
+  void Timer1Timer();
+  void BitBtn9Click();
+  void BitBtn10Click();
+  void BitBtn8Click();
+
+  void ShowIteration();
+  void ClearProblem();
+
+ private:
+  void BuildParameterPanel();
+  void BuildCityPanel();
+  void BuildRunPanel();
+  void ApplyButtonRule();
+  void ShowLines(const IterationLines& lines);
+  void AskToLeave();
+  void MakeRunEndOffers();
+  bool CloseQuery();
+};
+
+extern TForm2* Form2;

@@ -1,0 +1,48 @@
+#include "toolkit/plain/errors.h"
+
+#include <cerrno>
+
+namespace {
+
+const char* FloatFaultText(FloatFault fault) {
+  switch (fault) {
+    case FloatFault::DivisionByZero:
+      return "Floating point division by zero";
+    case FloatFault::Overflow:
+      return "Floating point overflow";
+    case FloatFault::Invalid:
+      break;
+  }
+  return "Invalid floating point operation";
+}
+
+}  // namespace
+
+FloatError::FloatError(FloatFault fault) : ProgramError(FloatFaultText(fault)), fault_(fault) {}
+
+std::string InOutErrorText(int systemCode) {
+  switch (systemCode) {
+    case ENOENT:
+      return "File not found";
+    case ENAMETOOLONG:
+    case ENOTDIR:
+    case EINVAL:
+    case EILSEQ:
+      return "Invalid filename";
+    case EMFILE:
+    case ENFILE:
+      return "Too many open files";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return "File access denied";
+    default:
+      return "I/O error " + std::to_string(systemCode);
+  }
+}
+
+InOutError::InOutError(int systemCode)
+    : ProgramError(InOutErrorText(systemCode)), code_(systemCode) {}
+
+RangeError::RangeError() : ProgramError("Range check error") {}

@@ -1,0 +1,57 @@
+#include "toolkit/qt/application.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <exception>
+
+#include "toolkit/plain/dialogs.h"
+#include "toolkit/qt/qt.h"
+
+namespace {
+Application* instance = nullptr;
+}
+
+Application::Application(int& argc, char** argv) : qt_(std::make_unique<QApplication>(argc, argv)) {
+  instance = this;
+  // Windows come and go under the program's own control; hiding the last one must not end it.
+  QApplication::setQuitOnLastWindowClosed(false);
+  terminateAction_ = [] {
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  };
+}
+
+Application::~Application() {
+  if (instance == this) instance = nullptr;
+}
+
+Application& Application::Instance() {
+  return *instance;
+}
+
+void Application::SetTitle(const std::string& title) {
+  title_ = title;
+  QApplication::setApplicationName(ToQt(title));
+  QApplication::setApplicationDisplayName(ToQt(title));
+}
+
+int Application::Run() {
+  return QApplication::exec();
+}
+
+void Application::Terminate() {
+  terminateRequested_ = true;
+  if (terminateAction_) terminateAction_();
+}
+
+void Dispatch(const std::function<void()>& handler) {
+  try {
+    try {
+      handler();
+    } catch (const std::exception& error) {
+      Dialogs().Error(ErrorBoxText(error.what()));
+    }
+  } catch (...) {
+    // Showing the box failed too; the loop must go on regardless.
+  }
+}
