@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "src/core/support.h"
 #include "src/forms/Unit1.h"
 #include "src/forms/Unit2.h"
-#include "src/core/support.h"
-#include "toolkit/qt/application.h"
 #include "toolkit/plain/dialogs.h"
+#include "toolkit/qt/application.h"
 #include "toolkit/qt/qtdialogs.h"
 
 int main(int argc, char** argv) {

@@ -1,10 +1,10 @@
 #include "src/forms/Unit1.h"
 
+#include "src/core/startpicture.h"
 #include "src/forms/Unit2.h"
 #include "src/forms/formparts.h"
-#include "src/core/startpicture.h"
-#include "toolkit/qt/application.h"
 #include "toolkit/plain/dialogs.h"
+#include "toolkit/qt/application.h"
 
 TForm1* Form1 = nullptr;
 

@@ -2,13 +2,13 @@
 
 #include "src/core/citymap.h"
 #include "src/core/colony.h"
-#include "src/forms/formparts.h"
 #include "src/core/offers.h"
 #include "src/core/results.h"
 #include "src/core/support.h"
-#include "toolkit/qt/application.h"
+#include "src/forms/formparts.h"
 #include "toolkit/plain/dialogs.h"
 #include "toolkit/plain/filesink.h"
+#include "toolkit/qt/application.h"
 
 TForm2* Form2 = nullptr;
 

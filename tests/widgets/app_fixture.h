@@ -7,9 +7,9 @@
 #include <QTest>
 #include <memory>
 
+#include "src/core/support.h"
 #include "src/forms/Unit1.h"
 #include "src/forms/Unit2.h"
-#include "src/core/support.h"
 #include "tests/support/scripted_dialogs.h"
 #include "toolkit/qt/application.h"
 
