@@ -21,17 +21,17 @@ bool OnlyNumberCharacters(const std::string& text, char separator) {
 }
 
 void CheckGeneralText(double value, char separator) {
-  const std::string text = FloatText(value);
+  const std::string text = FloatText(value, separator);
   Check(OnlyNumberCharacters(text, separator), "general text has a foreign character");
   double reread = 0;
   try {
-    reread = ParseReal(text);
+    reread = ParseReal(text, separator);
   } catch (const FloatError& error) {
     Check(error.Fault() == FloatFault::Overflow && std::fabs(value) >= kLargestReadableText,
           "general text not readable");
     return;
   }
-  Check(FloatText(reread) == text, "general text round trip changed the text");
+  Check(FloatText(reread, separator) == text, "general text round trip changed the text");
   // Fifteen significant digits: within half a unit of the fifteenth, relative to the value, plus
   // the rounding of the reread.
   const double tolerance = std::fabs(value) * (5e-15 + 0x1p-51) + 1e-323;
@@ -39,14 +39,14 @@ void CheckGeneralText(double value, char separator) {
 }
 
 void CheckTwoDecimalText(double value, char separator) {
-  const std::string text = TwoDecimalText(value);
+  const std::string text = TwoDecimalText(value, separator);
   Check(OnlyNumberCharacters(text, separator), "two-decimal text has a foreign character");
   if (std::fabs(value) >= 1e18) {
-    Check(text == FloatText(value), "large two-decimal text is not the general text");
+    Check(text == FloatText(value, separator), "large two-decimal text is not the general text");
     return;
   }
   Check(text.size() >= 3 && text[text.size() - 3] == separator, "not two decimals");
-  const double reread = ParseReal(text);
+  const double reread = ParseReal(text, separator);
   // Half a hundredth, plus the rounding of the reread and of the subtraction.
   const double tolerance = 0.005 + std::fabs(value) * 0x1p-50;
   Check(std::fabs(reread - value) <= tolerance, "two-decimal text too far from the value");
@@ -62,13 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!std::isfinite(value)) return 0;
   try {
     for (const char separator : {'.', ','}) {
-      SetDecimalSeparator(separator);
       CheckGeneralText(value, separator);
       CheckTwoDecimalText(value, separator);
     }
   } catch (...) {
     Check(false, "unexpected exception");
   }
-  SetDecimalSeparator('.');
   return 0;
 }

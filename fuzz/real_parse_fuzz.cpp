@@ -42,17 +42,17 @@ void CompareWithCharconv(std::string_view text, char separator, double value) {
   Check(value == expected, "value differs from charconv");
 }
 
-void RoundTrip(double value) {
-  const std::string text = FloatText(value);
+void RoundTrip(double value, char separator) {
+  const std::string text = FloatText(value, separator);
   double reread = 0;
   try {
-    reread = ParseReal(text);
+    reread = ParseReal(text, separator);
   } catch (const FloatError& error) {
     Check(error.Fault() == FloatFault::Overflow && std::fabs(value) >= kLargestReadableText,
           "own text not readable");
     return;
   }
-  Check(FloatText(reread) == text, "text round trip changed the text");
+  Check(FloatText(reread, separator) == text, "text round trip changed the text");
 }
 
 }  // namespace
@@ -60,11 +60,10 @@ void RoundTrip(double value) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   for (const char separator : {'.', ','}) {
-    SetDecimalSeparator(separator);
     try {
       double value = 0;
       try {
-        value = ParseReal(text);
+        value = ParseReal(text, separator);
       } catch (const ConversionError&) {
         continue;
       } catch (const FloatError& error) {
@@ -73,11 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       Check(std::isfinite(value), "accepted a non-finite value");
       CompareWithCharconv(text, separator, value);
-      RoundTrip(value);
+      RoundTrip(value, separator);
     } catch (...) {
       Check(false, "unexpected exception");
     }
   }
-  SetDecimalSeparator('.');
   return 0;
 }

@@ -1,11 +1,12 @@
 // The program's start: the application, the start screen, the hidden main window, the loop.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
+#include "src/core/context.h"
 #include "src/core/support.h"
 #include "src/forms/Unit1.h"
 #include "src/forms/Unit2.h"
-#include "toolkit/plain/dialogs.h"
 #include "toolkit/qt/application.h"
 #include "toolkit/qt/qtdialogs.h"
 
@@ -19,17 +20,14 @@ int main(int argc, char** argv) {
                stderr);
     return 2;
   }
-  SetDecimalSeparator(RegionalDecimalSeparator());
-
   Application application(argc, argv);
   application.SetTitle("Vorel");
   QtDialogHost dialogs;
-  SetDialogs(&dialogs);
+  application.SetDialogs(&dialogs);
+  const auto context = std::make_unique<Context>(dialogs, RegionalDecimalSeparator());
 
-  TForm1 start;
-  Form1 = &start;
-  TForm2 main;
-  Form2 = &main;
+  TForm2 main(*context);
+  TForm1 start(*context, main);
   start.Show();
   return application.Run();
 }

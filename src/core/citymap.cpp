@@ -27,14 +27,29 @@ void OpenRow(GridCells& grid, int row) {
   grid.SetCell(2, row, "");
 }
 
-// The new city N stands at the mouse fields' position, which is clamped and kept there.
-void MarkNewCity(ProblemState& state, Canvas& map) {
+// The grid and the map take the new city N, appended by a click or a typed row: its row keeps the
+// texts it was given, the open row follows, and its marker stands at the mouse fields' position,
+// which is clamped and kept there.
+void ShowNewCity(ProblemState& state, GridCells& grid, Canvas& map) {
+  const int n = state.CityCount;
+  grid.SetRowCount(n + 2);
+  OpenRow(grid, n + 1);
   const PixelPoint marker = ClampMarker(state.MousePixelX, state.MousePixelY);
   state.MousePixelX = marker.X;
   state.MousePixelY = marker.Y;
   // The first city of a list starts a fresh map.
-  if (state.CityCount == 1) ClearMap(map);
-  DrawCityMarker(map, marker.X, marker.Y, state.CityCount);
+  if (n == 1) ClearMap(map);
+  DrawCityMarker(map, marker.X, marker.Y, n);
+}
+
+// Rows 1..N show the stored coordinates; a cell that already shows them is left alone.
+void ShowStoredRows(const ProblemState& state, char separator, GridCells& grid) {
+  for (int r = 1; r <= state.CityCount; ++r) {
+    const std::string xText = FloatText(state.CityX[r], separator);
+    if (grid.Cell(1, r) != xText) grid.SetCell(1, r, xText);
+    const std::string yText = FloatText(state.CityY[r], separator);
+    if (grid.Cell(2, r) != yText) grid.SetCell(2, r, yText);
+  }
 }
 
 }  // namespace
@@ -103,32 +118,28 @@ void TrackMouse(ProblemState& state, std::int32_t x, std::int32_t y) {
   state.MouseWorldY = PixelToWorldY(state, y);
 }
 
-CityAddResult PlaceCityAtMouse(ProblemState& state, GridCells& grid, Canvas& map) {
+CityAddResult PlaceCityAtMouse(Context& context, GridCells& grid, Canvas& map) {
+  ProblemState& state = context.Problem;
+  const char separator = context.Separator;
   if (state.CityCount >= CityCapacity) return CityAddResult::Full;
   const int n = state.CityCount + 1;
   state.CityCount = n;
-  const std::string xText = TwoDecimalText(state.MouseWorldX);
-  const std::string yText = TwoDecimalText(state.MouseWorldY);
+  const std::string xText = TwoDecimalText(state.MouseWorldX, separator);
+  const std::string yText = TwoDecimalText(state.MouseWorldY, separator);
   grid.SetCell(1, n, xText);
   grid.SetCell(2, n, yText);
-  grid.SetRowCount(n + 2);
-  OpenRow(grid, n + 1);
   // The city keeps the coordinates as the grid shows them, two decimals, not the mouse's own.
   // They are read back from the texts just written, which always parse.
-  state.CityX[n] = ParseReal(xText);
-  state.CityY[n] = ParseReal(yText);
-  MarkNewCity(state, map);
+  state.CityX[n] = ParseReal(xText, separator);
+  state.CityY[n] = ParseReal(yText, separator);
+  ShowNewCity(state, grid, map);
   return CityAddResult::Added;
 }
 
-CityAddResult AddCityFromGrid(ProblemState& state, GridCells& grid, Canvas& map) {
+CityAddResult AddCityFromGrid(Context& context, GridCells& grid, Canvas& map) {
+  ProblemState& state = context.Problem;
   // The grid is made to show what is stored, whatever becomes of the new city.
-  for (int r = 1; r <= state.CityCount; ++r) {
-    const std::string xText = FloatText(state.CityX[r]);
-    if (grid.Cell(1, r) != xText) grid.SetCell(1, r, xText);
-    const std::string yText = FloatText(state.CityY[r]);
-    if (grid.Cell(2, r) != yText) grid.SetCell(2, r, yText);
-  }
+  ShowStoredRows(state, context.Separator, grid);
   if (state.CityCount >= CityCapacity) return CityAddResult::Full;
 
   const int n = state.CityCount + 1;
@@ -138,8 +149,8 @@ CityAddResult AddCityFromGrid(ProblemState& state, GridCells& grid, Canvas& map)
   // and the map as they were and the typed text stays for the user to correct. Nothing after
   // the parsing can fail: the pixel conversion saturates.
   try {
-    x = ParseReal(grid.Cell(1, n));
-    y = ParseReal(grid.Cell(2, n));
+    x = ParseReal(grid.Cell(1, n), context.Separator);
+    y = ParseReal(grid.Cell(2, n), context.Separator);
   } catch (const ProgramError&) {
     return CityAddResult::Refused;
   }
@@ -148,21 +159,20 @@ CityAddResult AddCityFromGrid(ProblemState& state, GridCells& grid, Canvas& map)
   state.CityY[n] = y;
   state.MousePixelX = WorldToPixelX(state, x);
   state.MousePixelY = WorldToPixelY(state, y);
-  grid.SetRowCount(n + 2);
-  OpenRow(grid, n + 1);
-  MarkNewCity(state, map);
+  ShowNewCity(state, grid, map);
   return CityAddResult::Added;
 }
 
-void CorrectCityList(ProblemState& state, GridCells& grid, Canvas& map) {
+void CorrectCityList(Context& context, GridCells& grid, Canvas& map) {
+  ProblemState& state = context.Problem;
   std::array<int, CityCapacity> validRows{};
   int k = 0;
   for (int r = 1; r <= state.CityCount; ++r) {
     // A row that does not parse is how the user deletes a city: it is dropped without a word.
     try {
-      const double x = ParseReal(grid.Cell(1, r));
+      const double x = ParseReal(grid.Cell(1, r), context.Separator);
       if (x != state.CityX[r]) state.CityX[r] = x;
-      const double y = ParseReal(grid.Cell(2, r));
+      const double y = ParseReal(grid.Cell(2, r), context.Separator);
       if (y != state.CityY[r]) state.CityY[r] = y;
       validRows[static_cast<std::size_t>(k)] = r;
       ++k;
@@ -185,17 +195,26 @@ void CorrectCityList(ProblemState& state, GridCells& grid, Canvas& map) {
     const int source = validRows[static_cast<std::size_t>(j - 1)];
     state.CityX[j] = state.CityX[source];
     state.CityY[j] = state.CityY[source];
-    grid.SetCell(1, j, FloatText(state.CityX[j]));
-    grid.SetCell(2, j, FloatText(state.CityY[j]));
   }
-  grid.SetRowCount(k + 2);
-  // The open row gets a single blank in each cell rather than empty text; its column 0 already
-  // holds k + 1, as every row shows its own number.
-  grid.SetCell(1, k + 1, " ");
-  grid.SetCell(2, k + 1, " ");
   state.CityCount = k;
+  // The open row gets a single blank in each cell rather than empty text.
+  ShowCityList(state, context.Separator, grid, map, " ");
+}
+
+void ShowCityList(const ProblemState& state, char separator, GridCells& grid, Canvas& map,
+                  const std::string& openCell) {
+  const int n = state.CityCount;
+  for (int j = 1; j <= n; ++j) {
+    grid.SetCell(0, j, IntText(j));
+    grid.SetCell(1, j, FloatText(state.CityX[j], separator));
+    grid.SetCell(2, j, FloatText(state.CityY[j], separator));
+  }
+  grid.SetRowCount(n + 2);
+  grid.SetCell(0, n + 1, IntText(n + 1));
+  grid.SetCell(1, n + 1, openCell);
+  grid.SetCell(2, n + 1, openCell);
   ClearMap(map);
-  for (int j = 1; j <= k; ++j) {
+  for (int j = 1; j <= n; ++j) {
     const PixelPoint marker = CityPosition(state, j);
     DrawCityMarker(map, marker.X, marker.Y, j);
   }

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "src/core/context.h"
 #include "src/core/setup.h"
 #include "toolkit/plain/canvas.h"
+#include "toolkit/plain/gridcells.h"
 
 inline constexpr int MapWidth = 401;
 inline constexpr int MapHeight = 209;
@@ -35,16 +37,6 @@ void DrawCityMarker(Canvas& canvas, std::int32_t x, std::int32_t y, int number);
 // Pen and brush clBtnFace, the whole image filled.
 void ClearMap(Canvas& canvas);
 
-// The cells of the city grid, by column and row; row 0 and column 0 are the fixed ones.
-class GridCells {
- public:
-  virtual ~GridCells() = default;
-  virtual std::string Cell(int column, int row) const = 0;
-  virtual void SetCell(int column, int row, const std::string& text) = 0;
-  virtual int RowCount() const = 0;
-  virtual void SetRowCount(int rows) = 0;
-};
-
 inline constexpr const char* CityFullText = "Número Máximo de Cidades : 42";
 inline constexpr const char* BadCoordinatesText = "Valor Incorreto para Coordenadas - Localização!";
 
@@ -58,9 +50,15 @@ enum class CityAddResult { Added, Refused, Full };
 
 // A click on the city map: a city at the last mouse position. Full (nothing changed) when the
 // list already holds CityCapacity cities.
-CityAddResult PlaceCityAtMouse(ProblemState& state, GridCells& grid, Canvas& map);
+CityAddResult PlaceCityAtMouse(Context& context, GridCells& grid, Canvas& map);
 // "Adicionar": rewrites the rows of the stored cities, then adds the open row as a city.
 // Refused when the open row does not parse (the count is restored, nothing else changes).
-CityAddResult AddCityFromGrid(ProblemState& state, GridCells& grid, Canvas& map);
+CityAddResult AddCityFromGrid(Context& context, GridCells& grid, Canvas& map);
 // "Corrigir": takes over the edited rows, drops rows that do not parse, renumbers, redraws.
-void CorrectCityList(ProblemState& state, GridCells& grid, Canvas& map);
+void CorrectCityList(Context& context, GridCells& grid, Canvas& map);
+
+// The grid and the map show the whole list as stored: each city's row in the general real text,
+// the open row after them (its coordinate cells set to `openCell`), and the map cleared with every
+// marker drawn in list order.
+void ShowCityList(const ProblemState& state, char separator, GridCells& grid, Canvas& map,
+                  const std::string& openCell);

@@ -14,9 +14,6 @@
 
 namespace {
 
-// Index 0 is left unused so that city and ant numbers index these working arrays directly.
-constexpr int kSlots = CityCapacity + 1;
-
 // StoreReal with the common case inline: only a value that does not fit a double goes the long
 // way, which raises the matching FloatError.
 [[gnu::always_inline]] inline double Stored(long double value) {
@@ -52,262 +49,238 @@ void DrawMarker(const ProblemState& state, Canvas& map, int city) {
 // The weights of the other steps are read by their own wheel only and weighed anew at the next
 // step, so they are not stored.
 
-// Working values of one construction, file-local so that a tick never allocates. Plain arrays,
-// indexed by city and ant numbers (index 0 unused), keep the inner loops free of calls.
-struct Construction {
-  // Trail and distance do not change while the ants build their tours, so the weight of an edge
-  // is the same at every step of one construction. Each edge is weighed on its first use in the
-  // tick, never before: an edge that no ant looks at must not raise a floating-point error that
-  // the step-by-step arithmetic would not raise, and an error arises at the same point of the
-  // tick. Trail and distance are symmetric, so one evaluation serves both directions.
-  std::uint8_t known[kSlots][kSlots];
-  double weight[kSlots][kSlots];            // power(trail, Alfa) * power(1 / distance, Beta)
-  long double visibility[kSlots][kSlots];   // power(1 / distance, Beta), not yet stored
-  double storedVisibility[kSlots][kSlots];  // the same as a double, NaN where it does not fit
-  bool hasTwin[kSlots];                     // another city stands at the same place
-  // The visibility depends on the distance and BETA only, which stay the same for a whole run;
-  // it is kept across ticks together with the distance it was computed from, and only a value
-  // that was computed without error is kept.
-  bool seen[kSlots][kSlots];
-  double seenDistance[kSlots][kSlots];
-  double seenBeta;
-  // [ant]: bit c is set while city c is not in the ant's tour.
-  std::uint64_t unvisited[kSlots];
-  // The cities of the step being taken, ascending: the candidate list.
-  std::int32_t candidates[kSlots];
-  // The step being taken, in candidate order: the weights before normalisation, and their plain
-  // running sums.
-  double raw[kSlots];
-  double running[kSlots];
-};
-
-Construction work;
-
 // Totals within which the plain sums are close enough to the stored ones; far from the subnormal
 // range and from overflow.
 constexpr double kSmallTotal = 0x1p-900;
 constexpr double kLargeTotal = 0x1p1000;
 
-void ResetConstruction(const ProblemState& state) {
-  const int n = state.CityCount;
-  if (!(state.Beta == work.seenBeta)) {
-    for (auto& row : work.seen) {
-      for (bool& seen : row) seen = false;
-    }
-    work.seenBeta = state.Beta;
-  }
-  for (int i = 1; i <= n; ++i) {
-    const Slots<double>& distances = state.Distance[i];
-    bool twin = false;
-    for (int j = 1; j <= n; ++j) {
-      work.known[i][j] = 0;
-      if (j != i && distances[j] == 0) twin = true;
-    }
-    work.hasTwin[i] = twin;
-  }
-}
+// One construction: the state's ants build their tours with the context's working arrays and
+// random source.
+struct TourBuilder {
+  ProblemState& state;
+  ColonyWorkspace& work;
+  RandomSource& random;
 
-// Power(trail, ALFA); the exponents 0 and 1, the usual ones, need no call: they give 1 and the
-// trail itself.
-long double TrailPower(double trail, double alfa) {
-  if (alfa == 1 && std::isfinite(trail)) return trail;
-  if (alfa == 0 && !std::isnan(trail)) return 1;
-  return Power(trail, alfa);
-}
-
-void WeighEdge(const ProblemState& state, int from, int to) {
-  const long double trail = TrailPower(state.Trail[from][to], state.Alfa);
-  const double distance = state.Distance[from][to];
-  if (!work.seen[from][to] || !(work.seenDistance[from][to] == distance)) {
-    const long double visibility = Power(Divide(1.0L, distance), state.Beta);
-    const auto stored = static_cast<double>(visibility);
-    work.visibility[from][to] = work.visibility[to][from] = visibility;
-    work.storedVisibility[from][to] = work.storedVisibility[to][from] =
-        std::isfinite(stored) ? stored : std::numeric_limits<double>::quiet_NaN();
-    work.seenDistance[from][to] = work.seenDistance[to][from] = distance;
-    work.seen[from][to] = work.seen[to][from] = true;
-  }
-  const double weight = Stored(trail * work.visibility[from][to]);
-  work.weight[from][to] = work.weight[to][from] = weight;
-  work.known[from][to] = work.known[to][from] = 1;
-}
-
-// The first candidate, in list order, that stands where the current city stands; or -1.
-int CoincidentCandidate(const ProblemState& state, int from, const std::int32_t* candidates,
-                        int count) {
-  if (!work.hasTwin[from]) return -1;
-  const Slots<double>& distances = state.Distance[from];
-  for (int i = 0; i < count; ++i) {
-    if (distances[candidates[i]] == 0) return i;
-  }
-  return -1;
-}
-
-// The weight sum as stored, candidate by candidate, from the raw weights of this step.
-double StoredWeightSum(int count) {
-  double sum = 0;
-  for (int i = 0; i < count; ++i) sum = Stored(static_cast<long double>(sum) + work.raw[i]);
-  return sum;
-}
-
-// Weighs the candidates in list order, as the stored arithmetic does, raising where it raises.
-double WeighStored(const ProblemState& state, int from, const std::int32_t* candidates, int count) {
-  double sum = 0;
-  for (int i = 0; i < count; ++i) {
-    const int city = candidates[i];
-    if (work.known[from][city] == 0) WeighEdge(state, from, city);
-    work.raw[i] = work.weight[from][city];
-    sum = Stored(static_cast<long double>(sum) + work.raw[i]);
-    work.running[i] = sum;
-  }
-  return sum;
-}
-
-// The same for the visibilities.
-double WeighVisibilityStored(int from, const std::int32_t* candidates, int count) {
-  double sum = 0;
-  for (int i = 0; i < count; ++i) {
-    work.raw[i] = Stored(work.visibility[from][candidates[i]]);
-    sum = Stored(static_cast<long double>(sum) + work.raw[i]);
-    work.running[i] = sum;
-  }
-  return sum;
-}
-
-// Lists the candidates (the cities of `unvisited`, ascending), fills their raw weights and
-// returns their total: the plain sum, or the stored one where the plain one is not close enough.
-// The rules below always make it positive.
-double WeighCandidates(const ProblemState& state, int from, std::uint64_t unvisited, int& count) {
-  std::int32_t* const candidates = work.candidates;
-  double* const raw = work.raw;
-  double* const running = work.running;
-
-  count = 0;
-  if (work.hasTwin[from]) {
-    for (std::uint64_t left = unvisited; left != 0; left &= left - 1) {
-      candidates[count++] = std::countr_zero(left);
-    }
-    // A city at distance 0 has an unbounded visibility: it takes the whole wheel.
-    if (const int twin = CoincidentCandidate(state, from, candidates, count); twin >= 0) {
-      for (int i = 0; i < count; ++i) {
-        raw[i] = i == twin ? 1.0 : 0.0;
-        running[i] = i >= twin ? 1.0 : 0.0;
+  void ResetConstruction() {
+    const int n = state.CityCount;
+    if (!(state.Beta == work.seenBeta)) {
+      for (auto& row : work.seen) {
+        for (bool& seen : row) seen = false;
       }
-      return 1;
+      work.seenBeta = state.Beta;
     }
-    count = 0;
+    for (int i = 1; i <= n; ++i) {
+      const Slots<double>& distances = state.Distance[i];
+      bool twin = false;
+      for (int j = 1; j <= n; ++j) {
+        work.known[i][j] = 0;
+        if (j != i && distances[j] == 0) twin = true;
+      }
+      work.hasTwin[i] = twin;
+    }
   }
 
-  const std::uint8_t* const known = work.known[from];
-  const double* const edgeWeights = work.weight[from];
-  double total = 0;
-  for (std::uint64_t left = unvisited; left != 0; left &= left - 1) {
-    const int city = std::countr_zero(left);
-    candidates[count] = city;
-    if (known[city] == 0) WeighEdge(state, from, city);
-    raw[count] = edgeWeights[city];
-    total += raw[count];
-    running[count] = total;
-    ++count;
-    // Near overflow the stored sums decide where the error arises.
-    if (total > kLargeTotal) {
-      for (left &= left - 1; left != 0; left &= left - 1) {
+  // Power(trail, ALFA); the exponents 0 and 1, the usual ones, need no call: they give 1 and the
+  // trail itself.
+  static long double TrailPower(double trail, double alfa) {
+    if (alfa == 1 && std::isfinite(trail)) return trail;
+    if (alfa == 0 && !std::isnan(trail)) return 1;
+    return Power(trail, alfa);
+  }
+
+  void WeighEdge(int from, int to) {
+    const long double trail = TrailPower(state.Trail[from][to], state.Alfa);
+    const double distance = state.Distance[from][to];
+    if (!work.seen[from][to] || !(work.seenDistance[from][to] == distance)) {
+      const long double visibility = Power(Divide(1.0L, distance), state.Beta);
+      const auto stored = static_cast<double>(visibility);
+      work.visibility[from][to] = work.visibility[to][from] = visibility;
+      work.storedVisibility[from][to] = work.storedVisibility[to][from] =
+          std::isfinite(stored) ? stored : std::numeric_limits<double>::quiet_NaN();
+      work.seenDistance[from][to] = work.seenDistance[to][from] = distance;
+      work.seen[from][to] = work.seen[to][from] = true;
+    }
+    const double weight = Stored(trail * work.visibility[from][to]);
+    work.weight[from][to] = work.weight[to][from] = weight;
+    work.known[from][to] = work.known[to][from] = 1;
+  }
+
+  // The first candidate, in list order, that stands where the current city stands; or -1.
+  int CoincidentCandidate(int from, const std::int32_t* candidates, int count) {
+    if (!work.hasTwin[from]) return -1;
+    const Slots<double>& distances = state.Distance[from];
+    for (int i = 0; i < count; ++i) {
+      if (distances[candidates[i]] == 0) return i;
+    }
+    return -1;
+  }
+
+  // The weight sum as stored, candidate by candidate, from the raw weights of this step.
+  double StoredWeightSum(int count) const {
+    double sum = 0;
+    for (int i = 0; i < count; ++i) sum = Stored(static_cast<long double>(sum) + work.raw[i]);
+    return sum;
+  }
+
+  // Weighs the candidates in list order, as the stored arithmetic does, raising where it raises.
+  double WeighStored(int from, const std::int32_t* candidates, int count) {
+    double sum = 0;
+    for (int i = 0; i < count; ++i) {
+      const int city = candidates[i];
+      if (work.known[from][city] == 0) WeighEdge(from, city);
+      work.raw[i] = work.weight[from][city];
+      sum = Stored(static_cast<long double>(sum) + work.raw[i]);
+      work.running[i] = sum;
+    }
+    return sum;
+  }
+
+  // The same for the visibilities.
+  double WeighVisibilityStored(int from, const std::int32_t* candidates, int count) {
+    double sum = 0;
+    for (int i = 0; i < count; ++i) {
+      work.raw[i] = Stored(work.visibility[from][candidates[i]]);
+      sum = Stored(static_cast<long double>(sum) + work.raw[i]);
+      work.running[i] = sum;
+    }
+    return sum;
+  }
+
+  // Lists the candidates (the cities of `unvisited`, ascending), fills their raw weights and
+  // returns their total: the plain sum, or the stored one where the plain one is not close enough.
+  // The rules below always make it positive.
+  double WeighCandidates(int from, std::uint64_t unvisited, int& count) {
+    std::int32_t* const candidates = work.candidates;
+    double* const raw = work.raw;
+    double* const running = work.running;
+
+    count = 0;
+    if (work.hasTwin[from]) {
+      for (std::uint64_t left = unvisited; left != 0; left &= left - 1) {
         candidates[count++] = std::countr_zero(left);
       }
-      return WeighStored(state, from, candidates, count);
+      // A city at distance 0 has an unbounded visibility: it takes the whole wheel.
+      if (const int twin = CoincidentCandidate(from, candidates, count); twin >= 0) {
+        for (int i = 0; i < count; ++i) {
+          raw[i] = i == twin ? 1.0 : 0.0;
+          running[i] = i >= twin ? 1.0 : 0.0;
+        }
+        return 1;
+      }
+      count = 0;
     }
-  }
-  if (total > 0) return total;
 
-  // No trail on any edge left (no start trail, or all of it evaporated): the ant goes by
-  // visibility alone, as if every trail were equal, and by chance alone when even that vanishes.
-  // Every candidate's visibility is known from the weighing above.
-  const double* const visibility = work.storedVisibility[from];
-  for (int i = 0; i < count; ++i) {
-    raw[i] = visibility[candidates[i]];
-    total += raw[i];
-    running[i] = total;
-    // A visibility beyond the double range, or a sum near it: the stored way raises the error.
-    if (!(total <= kLargeTotal)) return WeighVisibilityStored(from, candidates, count);
-  }
-  if (total > 0) return total;
-  // Weights of 1 normalise to the equal share 1 / K.
-  for (int i = 0; i < count; ++i) {
-    raw[i] = 1;
-    running[i] = i + 1;
-  }
-  return count;
-}
+    const std::uint8_t* const known = work.known[from];
+    const double* const edgeWeights = work.weight[from];
+    double total = 0;
+    for (std::uint64_t left = unvisited; left != 0; left &= left - 1) {
+      const int city = std::countr_zero(left);
+      candidates[count] = city;
+      if (known[city] == 0) WeighEdge(from, city);
+      raw[count] = edgeWeights[city];
+      total += raw[count];
+      running[count] = total;
+      ++count;
+      // Near overflow the stored sums decide where the error arises.
+      if (total > kLargeTotal) {
+        for (left &= left - 1; left != 0; left &= left - 1) {
+          candidates[count++] = std::countr_zero(left);
+        }
+        return WeighStored(from, candidates, count);
+      }
+    }
+    if (total > 0) return total;
 
-double NormalisedWeight(int candidate, double sum) {
-  return Stored(static_cast<long double>(work.raw[candidate]) / sum);
-}
-
-// The candidate (from 0) that owns the wheel position, on the bounds as stored.
-int ChooseOnBounds(double wheel, int count) {
-  const double sum = StoredWeightSum(count);
-  // The bounds never decrease, so once a lower bound reaches the wheel position no later
-  // candidate can own it.
-  double lower = Stored(360.0L * NormalisedWeight(0, sum));
-  for (int i = 1; i < count && lower < wheel; ++i) {
-    const double upper = Stored(360.0L * NormalisedWeight(i, sum) + lower);
-    if (wheel < upper) return i;
-    lower = upper;
-  }
-  return 0;
-}
-
-// The same choice from the plain running sums, wherever they decide it (see above).
-int ChooseCandidate(double draw, double wheel, double total, int count) {
-  if (total >= kSmallTotal && total <= kLargeTotal) {
-    const double* const running = work.running;
-    const double target = draw * total;
-    const double margin = total * 0x1p-32;
-    // The running sums never decrease: the ones up to the target come first.
-    int i = 0;
-    for (int j = 0; j < count; ++j) i += running[j] <= target ? 1 : 0;
-    const bool clearlyAfterPrevious = i == 0 || running[i - 1] < target - margin;
-    const bool clearlyBeforeNext = i == count || running[i] > target + margin;
-    // Beyond the last bound the first candidate owns the position.
-    if (clearlyAfterPrevious && clearlyBeforeNext) return i == count ? 0 : i;
-  }
-  return ChooseOnBounds(wheel, count);
-}
-
-// Step s of ant k: places position s, or the last two positions when two candidates are left.
-void AdvanceAnt(ProblemState& state, int ant, int step) {
-  Slots<std::int32_t>& tour = state.AntTour[ant];
-  // Every index below is a city number of 1..N, and N was checked against the capacity.
-  double* const weights = &state.ChoiceWeight[ant][1];
-  const std::int32_t* const candidates = work.candidates;
-
-  state.CurrentCity = tour[step - 1];
-  // Earlier positions were marked at earlier steps; only the latest city is new.
-  weights[state.CurrentCity - 1] = 0;
-
-  int count = 0;
-  const double total = WeighCandidates(state, state.CurrentCity, work.unvisited[ant], count);
-  const double draw = Random();
-  // 360 times a draw of at most 32 significant bits is exact in a double: the same value as
-  // Stored(360.0L * draw).
-  const double wheel = 360.0 * draw;
-
-  if (count == 2) {
-    const double sum = StoredWeightSum(2);
-    weights[candidates[0] - 1] = NormalisedWeight(0, sum);
-    weights[candidates[1] - 1] = NormalisedWeight(1, sum);
-    const double bound1 = Stored(360.0L * weights[candidates[0] - 1]);
-    const double bound2 = Stored(360.0L * weights[candidates[1] - 1] + bound1);
-    const bool second = bound1 < wheel && wheel < bound2;
-    tour[step] = candidates[second ? 1 : 0];
-    tour[step + 1] = candidates[second ? 0 : 1];
-    return;
+    // No trail on any edge left (no start trail, or all of it evaporated): the ant goes by
+    // visibility alone, as if every trail were equal, and by chance alone when even that vanishes.
+    // Every candidate's visibility is known from the weighing above.
+    const double* const visibility = work.storedVisibility[from];
+    for (int i = 0; i < count; ++i) {
+      raw[i] = visibility[candidates[i]];
+      total += raw[i];
+      running[i] = total;
+      // A visibility beyond the double range, or a sum near it: the stored way raises the error.
+      if (!(total <= kLargeTotal)) return WeighVisibilityStored(from, candidates, count);
+    }
+    if (total > 0) return total;
+    // Weights of 1 normalise to the equal share 1 / K.
+    for (int i = 0; i < count; ++i) {
+      raw[i] = 1;
+      running[i] = i + 1;
+    }
+    return count;
   }
 
-  const int chosen = ChooseCandidate(draw, wheel, total, count);
-  tour[step] = candidates[chosen];
-  work.unvisited[ant] &= ~(std::uint64_t{1} << candidates[chosen]);
-}
+  double NormalisedWeight(int candidate, double sum) const {
+    return Stored(static_cast<long double>(work.raw[candidate]) / sum);
+  }
+
+  // The candidate (from 0) that owns the wheel position, on the bounds as stored.
+  int ChooseOnBounds(double wheel, int count) const {
+    const double sum = StoredWeightSum(count);
+    // The bounds never decrease, so once a lower bound reaches the wheel position no later
+    // candidate can own it.
+    double lower = Stored(360.0L * NormalisedWeight(0, sum));
+    for (int i = 1; i < count && lower < wheel; ++i) {
+      const double upper = Stored(360.0L * NormalisedWeight(i, sum) + lower);
+      if (wheel < upper) return i;
+      lower = upper;
+    }
+    return 0;
+  }
+
+  // The same choice from the plain running sums, wherever they decide it (see above).
+  int ChooseCandidate(double draw, double wheel, double total, int count) const {
+    if (total >= kSmallTotal && total <= kLargeTotal) {
+      const double* const running = work.running;
+      const double target = draw * total;
+      const double margin = total * 0x1p-32;
+      // The running sums never decrease: the ones up to the target come first.
+      int i = 0;
+      for (int j = 0; j < count; ++j) i += running[j] <= target ? 1 : 0;
+      const bool clearlyAfterPrevious = i == 0 || running[i - 1] < target - margin;
+      const bool clearlyBeforeNext = i == count || running[i] > target + margin;
+      // Beyond the last bound the first candidate owns the position.
+      if (clearlyAfterPrevious && clearlyBeforeNext) return i == count ? 0 : i;
+    }
+    return ChooseOnBounds(wheel, count);
+  }
+
+  // Step s of ant k: places position s, or the last two positions when two candidates are left.
+  void AdvanceAnt(int ant, int step) {
+    Slots<std::int32_t>& tour = state.AntTour[ant];
+    // Every index below is a city number of 1..N, and N was checked against the capacity.
+    double* const weights = &state.ChoiceWeight[ant][1];
+    const std::int32_t* const candidates = work.candidates;
+
+    state.CurrentCity = tour[step - 1];
+    // Earlier positions were marked at earlier steps; only the latest city is new.
+    weights[state.CurrentCity - 1] = 0;
+
+    int count = 0;
+    const double total = WeighCandidates(state.CurrentCity, work.unvisited[ant], count);
+    const double draw = random.Next();
+    // 360 times a draw of at most 32 significant bits is exact in a double: the same value as
+    // Stored(360.0L * draw).
+    const double wheel = 360.0 * draw;
+
+    if (count == 2) {
+      const double sum = StoredWeightSum(2);
+      weights[candidates[0] - 1] = NormalisedWeight(0, sum);
+      weights[candidates[1] - 1] = NormalisedWeight(1, sum);
+      const double bound1 = Stored(360.0L * weights[candidates[0] - 1]);
+      const double bound2 = Stored(360.0L * weights[candidates[1] - 1] + bound1);
+      const bool second = bound1 < wheel && wheel < bound2;
+      tour[step] = candidates[second ? 1 : 0];
+      tour[step + 1] = candidates[second ? 0 : 1];
+      return;
+    }
+
+    const int chosen = ChooseCandidate(draw, wheel, total, count);
+    tour[step] = candidates[chosen];
+    work.unvisited[ant] &= ~(std::uint64_t{1} << candidates[chosen]);
+  }
+};
 
 // --- Drawing -----------------------------------------------------------------------------------
 
@@ -351,7 +324,7 @@ void DrawRunStart(const ProblemState& state, Canvas& map) {
   for (int city = 1; city <= state.CityCount; ++city) DrawMarker(state, map, city);
 }
 
-void ConstructTours(ProblemState& state) {
+void ConstructTours(ProblemState& state, ColonyWorkspace& work, RandomSource& random) {
   const int n = state.CityCount;
   const int m = state.AntCount;
   CheckCount(n);
@@ -362,11 +335,12 @@ void ConstructTours(ProblemState& state) {
     for (int j = 1; j <= n; ++j) deposits[j] = 0;
     for (int k = 1; k <= m; ++k) state.ChoiceWeight[k][i] = -1;
   }
-  ResetConstruction(state);
+  TourBuilder builder{state, work, random};
+  builder.ResetConstruction();
 
   for (int k = 1; k <= m; ++k) {
     Slots<std::int32_t>& tour = state.AntTour[k];
-    const std::int32_t start = RoundToEven(static_cast<long double>(Random()) * n);
+    const std::int32_t start = RoundToEven(static_cast<long double>(random.Next()) * n);
     tour[1] = start == 0 ? n : start;
     for (int p = 2; p <= n; ++p) tour[p] = 0;
     std::uint64_t unvisited = 0;
@@ -375,15 +349,15 @@ void ConstructTours(ProblemState& state) {
   }
 
   for (int s = 2; s <= n - 1; ++s) {
-    for (int k = 1; k <= m; ++k) AdvanceAnt(state, k, s);
+    for (int k = 1; k <= m; ++k) builder.AdvanceAnt(k, s);
   }
 }
 
-void UpdateTrailAndBestTours(ProblemState& state) {
+void MeasureToursAndDeposit(ProblemState& state) {
   const int n = state.CityCount;
   const int m = state.AntCount;
+  // The run best starts afresh with the run's first iteration, before anything of it can fail.
   if (state.IterationCount == 0) state.BestLengthGlobal = LengthSentinel;
-
   for (int k = 1; k <= m; ++k) {
     const Slots<std::int32_t>& tour = state.AntTour[k];
     double length = state.Distance[tour[n]][tour[1]];
@@ -404,7 +378,10 @@ void UpdateTrailAndBestTours(ProblemState& state) {
     for (int p = 1; p < n; ++p) deposit(tour[p], tour[p + 1]);
     deposit(tour[1], tour[n]);
   }
+}
 
+void EvaporateAndAddDeposits(ProblemState& state) {
+  const int n = state.CityCount;
   for (int i = 1; i < n; ++i) {
     Slots<double>& trails = state.Trail[i];
     const Slots<double>& deposits = state.TrailDeposit[i];
@@ -413,7 +390,11 @@ void UpdateTrailAndBestTours(ProblemState& state) {
       state.Trail[j][i] = trails[j];
     }
   }
+}
 
+void RecordBestTours(ProblemState& state) {
+  const int n = state.CityCount;
+  const int m = state.AntCount;
   state.BestLengthIteration = LengthSentinel;
   for (int k = 1; k <= m; ++k) {
     if (state.TourLength[k] < state.BestLengthIteration) {
@@ -429,8 +410,25 @@ void UpdateTrailAndBestTours(ProblemState& state) {
       for (int p = 1; p <= n; ++p) state.BestTourGlobal[p] = state.AntTour[k][p];
     }
   }
-
   ++state.IterationCount;
+}
+
+void UpdateTrailAndBestTours(ProblemState& state) {
+  MeasureToursAndDeposit(state);
+  EvaporateAndAddDeposits(state);
+  RecordBestTours(state);
+}
+
+double MeanTourLength(const ProblemState& state) {
+  const int m = state.AntCount;
+  CheckCount(m);
+  if (m < 1) return 0;
+  double sum = 0;
+  for (int k = 1; k <= m; ++k) sum += state.TourLength[k];
+  if (std::isfinite(sum)) return sum / m;
+  long double wide = 0;
+  for (int k = 1; k <= m; ++k) wide += state.TourLength[k];
+  return static_cast<double>(wide / m);
 }
 
 std::string RouteText(const ProblemState& state, const Slots<std::int32_t>& tour) {
@@ -449,12 +447,13 @@ IterationLines InitialIterationLines() {
           "Melhor viagem global : --", "Melhor rota global : --"};
 }
 
-IterationLines CurrentIterationLines(const ProblemState& state) {
+IterationLines CurrentIterationLines(const ProblemState& state, char separator) {
   const std::string n = IntText(state.IterationCount);
   return {"Iteração : " + n,
-          "Melhor viagem na iteração " + n + " : " + TwoDecimalText(state.BestLengthIteration),
+          "Melhor viagem na iteração " + n + " : " +
+              TwoDecimalText(state.BestLengthIteration, separator),
           "Melhor rota na iteração " + n + " : " + RouteText(state, state.BestTourIteration),
-          "Melhor viagem global : " + TwoDecimalText(state.BestLengthGlobal),
+          "Melhor viagem global : " + TwoDecimalText(state.BestLengthGlobal, separator),
           "Melhor rota global : " + RouteText(state, state.BestTourGlobal)};
 }
 
@@ -470,7 +469,7 @@ void DrawRunMap(const ProblemState& state, Canvas& map, bool withIterationRoute)
       withIterationRoute && completed && HoldsCities(state, state.BestTourIteration);
   const bool blue = completed && HoldsCities(state, state.BestTourGlobal);
 
-  std::array<PixelPoint, kSlots> position{};
+  std::array<PixelPoint, ColonySlots> position{};
   for (int city = 1; city <= n; ++city) {
     position[static_cast<std::size_t>(city)] = CityPosition(state, city);
   }

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "src/core/colonyworkspace.h"
 #include "src/core/setup.h"
+#include "src/core/support.h"
 #include "toolkit/plain/canvas.h"
 
 // Run start on the state: IterationCount 0, the distance matrix, the trail C over 1..N.
@@ -12,10 +14,23 @@ void StartRun(ProblemState& state);
 // Run start on the map: cleared, then every city's marker.
 void DrawRunStart(const ProblemState& state, Canvas& map);
 
-// Every ant builds a closed tour by the trail-and-visibility roulette.
-void ConstructTours(ProblemState& state);
-// Lengths, deposits, evaporation, the iteration and run best tours, IterationCount + 1.
+// Every ant builds a closed tour by the trail-and-visibility roulette, drawing from `random`.
+void ConstructTours(ProblemState& state, ColonyWorkspace& work, RandomSource& random);
+
+// The trail update, phase by phase, in this order:
+// each ant's closed tour length, and the trail it lays on the edges of its tour;
+void MeasureToursAndDeposit(ProblemState& state);
+// the old trail persists by P and this iteration's deposits join it;
+void EvaporateAndAddDeposits(ProblemState& state);
+// the iteration's and the run's best tours, then IterationCount + 1.
+void RecordBestTours(ProblemState& state);
+// The three phases in their order.
 void UpdateTrailAndBestTours(ProblemState& state);
+
+// The mean of the ants' tour lengths of the latest iteration: their sum in ant order, each
+// addition rounded to a double, divided by the number of ants. A sum beyond the double range is
+// taken unrounded, so the mean is always finite.
+double MeanTourLength(const ProblemState& state);
 
 // "3-1-4-2-3" for the tour 3, 1, 4, 2.
 std::string RouteText(const ProblemState& state, const Slots<std::int32_t>& tour);
@@ -29,7 +44,7 @@ struct IterationLines {
   std::string GlobalRoute;      // Label28
 };
 IterationLines InitialIterationLines();
-IterationLines CurrentIterationLines(const ProblemState& state);
+IterationLines CurrentIterationLines(const ProblemState& state, char separator);
 
 // Markers, the yellow iteration-best tour (when asked) and the blue run-best tour. Before the
 // first iteration of a run has completed, the markers alone.

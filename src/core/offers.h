@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "src/core/setup.h"
+#include "src/core/context.h"
 #include "toolkit/plain/canvas.h"
 #include "toolkit/plain/filesink.h"
 
 // Asks, lets the user choose the file (starting in the working directory) and writes the report.
-void OfferReport(const ProblemState& state, const std::string& globalRouteCaption, FileSink& sink);
+void OfferReport(Context& context, const std::string& globalRouteCaption, FileSink& sink);
 // Asks, redraws the map with the run-best tour alone, lets the user choose the file and saves the
 // map as a Windows bitmap.
-void OfferRouteMap(const ProblemState& state, Canvas& map, FileSink& sink);
+void OfferRouteMap(Context& context, Canvas& map, FileSink& sink);

@@ -90,7 +90,7 @@ std::string ToWindows1252(const std::string& utf8) {
 }
 
 std::vector<std::string> ReportLines(const ProblemState& state,
-                                     const std::string& globalRouteCaption) {
+                                     const std::string& globalRouteCaption, char separator) {
   std::vector<std::string> lines;
   lines.reserve(static_cast<std::size_t>(15 + state.CityCount));
   lines.emplace_back("-------- RELATORIO DA OTIMIZAÇÃO --------");
@@ -99,29 +99,29 @@ std::vector<std::string> ReportLines(const ProblemState& state,
   // which would pass for a result of this one.
   lines.push_back("Menor Viagem : " + (state.IterationCount == 0
                                            ? std::string("--")
-                                           : TwoDecimalText(state.BestLengthGlobal)));
+                                           : TwoDecimalText(state.BestLengthGlobal, separator)));
   lines.push_back(globalRouteCaption);
   lines.push_back("Quantidade de Iterações : " + IntText(state.IterationCount));
   lines.push_back("Quantidade de Cidades  : " + IntText(state.CityCount));
   lines.push_back("Quantidade de Formigas : " + IntText(state.AntCount));
-  lines.push_back("ALFA : " + FloatText(state.Alfa));
-  lines.push_back("BETA : " + FloatText(state.Beta));
-  lines.push_back("C    : " + FloatText(state.C));
-  lines.push_back("Q    : " + FloatText(state.Q));
+  lines.push_back("ALFA : " + FloatText(state.Alfa, separator));
+  lines.push_back("BETA : " + FloatText(state.Beta, separator));
+  lines.push_back("C    : " + FloatText(state.C, separator));
+  lines.push_back("Q    : " + FloatText(state.Q, separator));
   lines.emplace_back("");
   lines.emplace_back("LOCALIZAÇÃO DAS CIDADES");
   lines.emplace_back("CIDADE     COORDENADA_X    COORDENADA_Y");
   for (int i = 1; i <= state.CityCount; ++i) {
-    lines.push_back(IntText(i) + "          :" + FloatText(state.CityX[i]) + "           :" +
-                    FloatText(state.CityY[i]));
+    lines.push_back(IntText(i) + "          :" + FloatText(state.CityX[i], separator) +
+                    "           :" + FloatText(state.CityY[i], separator));
   }
   lines.emplace_back("");
   return lines;
 }
 
 void WriteReport(FileSink& sink, const std::string& path, const ProblemState& state,
-                 const std::string& globalRouteCaption) {
-  std::vector<std::string> lines = ReportLines(state, globalRouteCaption);
+                 const std::string& globalRouteCaption, char separator) {
+  std::vector<std::string> lines = ReportLines(state, globalRouteCaption, separator);
   for (std::string& line : lines) line = ToWindows1252(line);
   WriteTextFile(sink, path, lines);
 }

@@ -14,10 +14,10 @@ inline constexpr const char* RouteMapQuestionText = "Deseja salvar mapa com a ro
 // The 15 + N lines of the report, in UTF-8; globalRouteCaption is the run-best route line as the
 // run panel shows it.
 std::vector<std::string> ReportLines(const ProblemState& state,
-                                     const std::string& globalRouteCaption);
+                                     const std::string& globalRouteCaption, char separator);
 // The lines in Windows-1252 with CR LF, through the sink.
 void WriteReport(FileSink& sink, const std::string& path, const ProblemState& state,
-                 const std::string& globalRouteCaption);
+                 const std::string& globalRouteCaption, char separator);
 // The whole map as a Windows bitmap, through the sink.
 void SaveRouteMap(FileSink& sink, const std::string& path, const Canvas& map);
 

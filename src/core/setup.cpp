@@ -2,16 +2,16 @@
 
 #include "src/core/support.h"
 
-ParameterVerdict ReadParameters(ProblemState& state, const ParameterTexts& texts) {
+ParameterVerdict ReadParameters(ProblemState& state, const ParameterTexts& texts, char separator) {
   try {
-    state.Alfa = ParseReal(texts.Alfa);
-    state.Beta = ParseReal(texts.Beta);
-    state.Q = ParseReal(texts.Q);
-    state.P = ParseReal(texts.P);
+    state.Alfa = ParseReal(texts.Alfa, separator);
+    state.Beta = ParseReal(texts.Beta, separator);
+    state.Q = ParseReal(texts.Q, separator);
+    state.P = ParseReal(texts.P, separator);
     state.AntCount = ParseInteger(texts.AntCount);
-    state.C = ParseReal(texts.C);
-    state.XMax = ParseReal(texts.XMax);
-    state.YMax = ParseReal(texts.YMax);
+    state.C = ParseReal(texts.C, separator);
+    state.XMax = ParseReal(texts.XMax, separator);
+    state.YMax = ParseReal(texts.YMax, separator);
   } catch (const ProgramError&) {
     return ParameterVerdict::Missing;
   }

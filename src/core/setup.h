@@ -86,4 +86,4 @@ inline constexpr const char* IncorrectValueText = "Valor Incorreto!";
 inline constexpr const char* MissingValueText = "Todos os valores devem ser especificados !!";
 
 // Reads the texts in the panel's order, storing each value as soon as it parses, then checks.
-ParameterVerdict ReadParameters(ProblemState& state, const ParameterTexts& texts);
+ParameterVerdict ReadParameters(ProblemState& state, const ParameterTexts& texts, char separator);

@@ -9,9 +9,9 @@
 
 // --- Decimal separator -------------------------------------------------------------------------
 
-// The separator used for reading and writing reals; '.' until set.
-char DecimalSeparator();
-void SetDecimalSeparator(char separator);
+// Reals are read and written with the decimal separator of the user's regional setting, which the
+// program's context holds and passes to every conversion below.
+
 // The separator of the user's regional setting, resolved as the system does (LC_ALL, then
 // LC_NUMERIC, then LANG).
 char RegionalDecimalSeparator();
@@ -22,16 +22,16 @@ char RegionalDecimalSeparator();
 std::string IntText(std::int64_t value);
 // The general real text: 15 significant digits, ties away from zero, trailing zeros dropped,
 // exponent form below 0.0001 and from 10^15 on ("1E-6", "2.5E15").
-std::string FloatText(double value);
+std::string FloatText(double value, char separator);
 // The two-decimal text "######.00": ".50", ".00", "-.50", "1234567.89"; from 10^18 on the
 // general text.
-std::string TwoDecimalText(double value);
+std::string TwoDecimalText(double value, char separator);
 
 // --- Parsing -----------------------------------------------------------------------------------
 
 // Optional spaces, sign, digits with the separator, optional exponent, optional spaces.
 // Raises ConversionError for anything else and FloatError(Overflow) beyond the double range.
-double ParseReal(std::string_view text);
+double ParseReal(std::string_view text, char separator);
 // Optional leading spaces, sign and decimal digits (or hexadecimal after $ or 0x) within the
 // signed 32-bit range; nothing may follow. Raises ConversionError.
 std::int32_t ParseInteger(std::string_view text);
@@ -50,7 +50,17 @@ long double Divide(long double a, long double b);
 
 // --- Random source -----------------------------------------------------------------------------
 
-// A real in [0, 1): state := state * 134775813 + 1 (mod 2^32), result state / 2^32.
-double Random();
-std::uint32_t RandomState();
-void SetRandomState(std::uint32_t state);
+// The one deterministic generator of a context: state := state * 134775813 + 1 (mod 2^32).
+class RandomSource {
+ public:
+  // A real in [0, 1): the new state / 2^32.
+  double Next() {
+    state_ = state_ * 134775813U + 1U;
+    return static_cast<double>(state_) / 4294967296.0;
+  }
+  std::uint32_t State() const { return state_; }
+  void SetState(std::uint32_t state) { state_ = state; }
+
+ private:
+  std::uint32_t state_ = 0;
+};

@@ -1,4 +1,4 @@
-// Rounding, the power function, checked stores and the random source.
+// Rounding, the power function and checked stores.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -62,20 +62,4 @@ long double Divide(long double a, long double b) {
   if (b == 0)
     throw FloatError(a == 0 || std::isnan(a) ? FloatFault::Invalid : FloatFault::DivisionByZero);
   return CheckedResult(a / b);
-}
-
-namespace {
-std::uint32_t randomState = 0;
-}
-
-double Random() {
-  randomState = randomState * 134775813U + 1U;
-  return static_cast<double>(randomState) / 4294967296.0;
-}
-
-std::uint32_t RandomState() {
-  return randomState;
-}
-void SetRandomState(std::uint32_t state) {
-  randomState = state;
 }

@@ -14,8 +14,6 @@
 
 namespace {
 
-char decimalSeparator = '.';
-
 // --- Regional setting --------------------------------------------------------------------------
 
 const char* NonEmptyVariable(const char* name) {
@@ -157,13 +155,6 @@ constexpr std::size_t kSignificantLimit = 800;
 
 }  // namespace
 
-char DecimalSeparator() {
-  return decimalSeparator;
-}
-void SetDecimalSeparator(char separator) {
-  decimalSeparator = separator;
-}
-
 char RegionalDecimalSeparator() {
   const char* name = NonEmptyVariable("LC_ALL");
   if (name == nullptr) name = NonEmptyVariable("LC_NUMERIC");
@@ -188,7 +179,7 @@ std::string IntText(std::int64_t value) {
   return std::string(buffer.data(), result.ptr);
 }
 
-std::string FloatText(double value) {
+std::string FloatText(double value, char separator) {
   if (!std::isfinite(value)) return std::string(NonFiniteText(value));
   if (value == 0) return "0";
   constexpr int kSignificant = 15;
@@ -203,7 +194,7 @@ std::string FloatText(double value) {
   if (exponent < -4 || exponent >= kSignificant) {
     text += rounded.digits[0];
     if (rounded.count > 1) {
-      text += decimalSeparator;
+      text += separator;
       text.append(rounded.digits.data() + 1, static_cast<std::size_t>(rounded.count - 1));
     }
     text += 'E';
@@ -212,17 +203,17 @@ std::string FloatText(double value) {
   }
   for (int place = exponent > 0 ? exponent : 0; place >= 0; --place) text += rounded.At(place);
   if (lowestPlace < 0) {
-    text += decimalSeparator;
+    text += separator;
     for (int place = -1; place >= lowestPlace; --place) text += rounded.At(place);
   }
   return text;
 }
 
-std::string TwoDecimalText(double value) {
-  if (!std::isfinite(value) || std::fabs(value) >= 1e18) return FloatText(value);
+std::string TwoDecimalText(double value, char separator) {
+  if (!std::isfinite(value) || std::fabs(value) >= 1e18) return FloatText(value, separator);
   std::string text;
   if (value == 0) {
-    text += decimalSeparator;
+    text += separator;
     text += "00";
     return text;
   }
@@ -231,7 +222,7 @@ std::string TwoDecimalText(double value) {
   // The leading digit is never zero, so nothing kept means the value rounded to zero.
   if (value < 0 && rounded.count > 0) text += '-';
   for (int place = rounded.pointPosition - 1; place >= 0; --place) text += rounded.At(place);
-  text += decimalSeparator;
+  text += separator;
   text += rounded.At(-1);
   text += rounded.At(-2);
   return text;
@@ -249,7 +240,7 @@ bool SkipBlanksAndSign(std::string_view text, std::size_t& i) {
 
 }  // namespace
 
-double ParseReal(std::string_view text) {
+double ParseReal(std::string_view text, char separator) {
   const std::size_t size = text.size();
   std::size_t i = 0;
   const bool negative = SkipBlanksAndSign(text, i);
@@ -274,15 +265,15 @@ double ParseReal(std::string_view text) {
   const std::size_t integerStart = i;
   while (i < size && IsDigit(text[i])) takeDigit(text[i++], true);
   bool anyDigit = i > integerStart;
-  bool separator = false;
-  if (i < size && text[i] == decimalSeparator) {
-    separator = true;
+  bool point = false;
+  if (i < size && text[i] == separator) {
+    point = true;
     ++i;
     const std::size_t fractionStart = i;
     while (i < size && IsDigit(text[i])) takeDigit(text[i++], false);
     anyDigit = anyDigit || i > fractionStart;
   }
-  if (!anyDigit && !separator) RefuseReal(text);
+  if (!anyDigit && !point) RefuseReal(text);
 
   std::int64_t exponent = 0;
   if (i < size && (text[i] == 'E' || text[i] == 'e')) {

@@ -1,12 +1,16 @@
 // The start screen: the program's name and picture, "Entrar", "Sair", "Sobre" and the about panel.
 #pragma once
 
+#include "src/core/context.h"
 #include "toolkit/qt/image.h"
 #include "toolkit/qt/widgets.h"
 
+class TForm2;
+
 class TForm1 : public Form {
  public:
-  TForm1();
+  // `main` is the main window that "Entrar" opens.
+  TForm1(Context& context, TForm2& main);
 
   Panel* Panel1;  // start panel
   Frame* TitleBox;
@@ -30,6 +34,8 @@ class TForm1 : public Form {
   void BitBtn2Click();
   void BitBtn3Click();
   void BitBtn4Click();
-};
 
-extern TForm1* Form1;
+ private:
+  Context& context_;
+  TForm2& main_;
+};

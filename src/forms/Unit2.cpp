@@ -10,43 +10,37 @@
 #include "toolkit/plain/filesink.h"
 #include "toolkit/qt/application.h"
 
-TForm2* Form2 = nullptr;
-
-ProblemState& Problem() {
-  static ProblemState state;
-  return state;
-}
-
 namespace {
 
 constexpr const char* LeaveQuestion = "Deseja sair?";
 constexpr const char* PauseCaption = "Pausar";
 constexpr const char* ContinueCaption = "Continuar";
 
-Button* MakePanelButton(QWidget* parent, int x, int y, const std::string& caption) {
+Button* MakePanelButton(Container& parent, int x, int y, const std::string& caption) {
   return MakeButton(parent, x, y, 150, 36, caption);
 }
 
 // An edit box under its label; the label's text is the box's accessible name.
-Edit* MakeLabelledEdit(QWidget* parent, int x, int y, const std::string& caption,
+Edit* MakeLabelledEdit(Container& parent, int x, int y, const std::string& caption,
                        const std::string& text, int width = 110) {
   MakeLabel(parent, x, y, caption, 10, true);
-  auto* edit = new Edit(parent, x, y + 22, width, text);
-  edit->setAccessibleName(QString::fromUtf8(caption.c_str()));
+  auto* edit = parent.Add<Edit>(x, y + 22, width, text);
+  edit->SetAccessibleName(caption);
   return edit;
 }
 
 // An extent label that keeps its right edge where the map's right edge is.
-Label* MakeRightLabel(QWidget* parent, int right, int y) {
+Label* MakeRightLabel(Container& parent, int right, int y) {
   auto* label = MakeLabel(parent, right - 160, y, "");
-  label->setFixedSize(160, 18);
-  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label->SetFixedSize(160, 18);
+  label->SetAlignment(AlignRight | AlignVCenter);
   return label;
 }
 
 }  // namespace
 
-TForm2::TForm2() {
+TForm2::TForm2(Context& context)
+    : context_(context), timer_(std::make_unique<Timer>()), run_(context, *timer_) {
   SetCaption(Application::Instance().Title());
   SetClientSize(765, 498);
   SetPosition(14, 22);
@@ -57,30 +51,35 @@ TForm2::TForm2() {
   BuildCityPanel();
   BuildRunPanel();
 
-  Timer1 = new Timer(this);
+  Timer1 = timer_.get();
   Timer1->SetInterval(1000);
   Timer1->OnTimer = [this] { Timer1Timer(); };
+  // The button always tells whether the run goes; one press of "Continuar" goes on.
+  run_.OnGoingChanged = [this](bool going) {
+    BitBtn9->SetCaption(going ? PauseCaption : ContinueCaption);
+  };
+  run_.OnIteration = [this] { ShowIteration(); };
 
   OnCloseQuery = [this] { return CloseQuery(); };
   FormCreate();
 }
 
 void TForm2::BuildParameterPanel() {
-  Panel1 = new Panel(this, 58, 59, 657, 391, clBtnFace);
-  TitleLabel = MakeLabel(Panel1, 0, 14, "PARÂMETROS", 18, true);
-  TitleLabel->setFixedWidth(657);
-  TitleLabel->setAlignment(Qt::AlignHCenter);
+  Panel1 = Add<Panel>(58, 59, 657, 391, clBtnFace);
+  TitleLabel = MakeLabel(*Panel1, 0, 14, "PARÂMETROS", 18, true);
+  TitleLabel->SetFixedWidth(657);
+  TitleLabel->SetAlignment(AlignHCenter);
 
-  auto* algorithm = new Frame(Panel1, 28, 64, 420, 200);
-  Edit1 = MakeLabelledEdit(algorithm, 20, 30, "ALFA", "1.0");
-  Edit3 = MakeLabelledEdit(algorithm, 155, 30, "Q", "100.0");
-  Edit5 = MakeLabelledEdit(algorithm, 290, 30, "FORMIGAS", "10");
-  Edit2 = MakeLabelledEdit(algorithm, 20, 112, "BETA", "1.0");
-  Edit4 = MakeLabelledEdit(algorithm, 155, 112, "P", "0.5");
-  Edit6 = MakeLabelledEdit(algorithm, 290, 112, "C", "1.0e-6");
-  auto* extent = new Frame(Panel1, 468, 64, 160, 200);
-  Edit7 = MakeLabelledEdit(extent, 25, 30, "Y - MAX", "100.0");
-  Edit10 = MakeLabelledEdit(extent, 25, 112, "X - MAX", "100.0");
+  auto* algorithm = Panel1->Add<Frame>(28, 64, 420, 200);
+  Edit1 = MakeLabelledEdit(*algorithm, 20, 30, "ALFA", "1.0");
+  Edit3 = MakeLabelledEdit(*algorithm, 155, 30, "Q", "100.0");
+  Edit5 = MakeLabelledEdit(*algorithm, 290, 30, "FORMIGAS", "10");
+  Edit2 = MakeLabelledEdit(*algorithm, 20, 112, "BETA", "1.0");
+  Edit4 = MakeLabelledEdit(*algorithm, 155, 112, "P", "0.5");
+  Edit6 = MakeLabelledEdit(*algorithm, 290, 112, "C", "1.0e-6");
+  auto* extent = Panel1->Add<Frame>(468, 64, 160, 200);
+  Edit7 = MakeLabelledEdit(*extent, 25, 30, "Y - MAX", "100.0");
+  Edit10 = MakeLabelledEdit(*extent, 25, 112, "X - MAX", "100.0");
 
   Edit1->SetHint("0.0 < ALFA < 5.0");
   Edit2->SetHint("0.0 < BETA < 5.0");
@@ -90,50 +89,42 @@ void TForm2::BuildParameterPanel() {
   Edit10->SetHint("X - MAX  > 0");
   Edit7->SetHint("Y - MAX  > 0");
 
-  BitBtn1 = MakePanelButton(Panel1, 170, 300, "Avançar");
-  BitBtn2 = MakePanelButton(Panel1, 340, 300, "Sair");
+  BitBtn1 = MakePanelButton(*Panel1, 170, 300, "Avançar");
+  BitBtn2 = MakePanelButton(*Panel1, 340, 300, "Sair");
   BitBtn1->OnClick = [this] { BitBtn1Click(); };
   BitBtn2->OnClick = [this] { BitBtn2Click(); };
 
-  QWidget::setTabOrder(Edit1, Edit2);
-  QWidget::setTabOrder(Edit2, Edit3);
-  QWidget::setTabOrder(Edit3, Edit4);
-  QWidget::setTabOrder(Edit4, Edit5);
-  QWidget::setTabOrder(Edit5, Edit6);
-  QWidget::setTabOrder(Edit6, Edit7);
-  QWidget::setTabOrder(Edit7, Edit10);
-  QWidget::setTabOrder(Edit10, BitBtn2);
-  QWidget::setTabOrder(BitBtn2, BitBtn1);
+  SetTabOrder({Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit10, BitBtn2, BitBtn1});
 }
 
 void TForm2::BuildCityPanel() {
-  Panel2 = new Panel(this, 14, 11, 745, 489, clBtnFace);
-  Label15 = MakeLabel(Panel2, 24, 20, "");
-  Image2 = new Image(Panel2, 24, 40, MapWidth, MapHeight);
-  Image2->setAccessibleName(QStringLiteral("Mapa"));
-  Image2->setToolTip(QStringLiteral("Número Máximo de Cidades : 35"));
-  Label16 = MakeRightLabel(Panel2, 24 + MapWidth, 251);
+  Panel2 = Add<Panel>(14, 11, 745, 489, clBtnFace);
+  Label15 = MakeLabel(*Panel2, 24, 20, "");
+  Image2 = Panel2->Add<Image>(24, 40, MapWidth, MapHeight);
+  Image2->SetAccessibleName(("Mapa"));
+  Image2->SetHint(("Número Máximo de Cidades : 35"));
+  Label16 = MakeRightLabel(*Panel2, 24 + MapWidth, 251);
 
-  MakeLabel(Panel2, 24, 274, "Localização", 11, true);
-  Label13 = MakeLabel(Panel2, 180, 274, "", 11, true);
-  StringGrid1 = new StringGrid(Panel2, 24, 296, 236, 180, {64, 75, 74});
-  StringGrid1->setAccessibleName(QStringLiteral("Localização"));
+  MakeLabel(*Panel2, 24, 274, "Localização", 11, true);
+  Label13 = MakeLabel(*Panel2, 180, 274, "", 11, true);
+  StringGrid1 = Panel2->Add<StringGrid>(24, 296, 236, 180, std::vector<int>{64, 75, 74});
+  StringGrid1->SetAccessibleName(("Localização"));
 
-  Edit9 = MakeLabelledEdit(Panel2, 290, 300, "Coordenada - Y", "");
-  Edit8 = MakeLabelledEdit(Panel2, 290, 370, "Coordenada - X", "");
-  Edit9->setEnabled(false);
-  Edit8->setEnabled(false);
+  Edit9 = MakeLabelledEdit(*Panel2, 290, 300, "Coordenada - Y", "");
+  Edit8 = MakeLabelledEdit(*Panel2, 290, 370, "Coordenada - X", "");
+  Edit9->SetEnabled(false);
+  Edit8->SetEnabled(false);
 
-  auto* heading = new Frame(Panel2, 470, 30, 240, 70);
-  MakeLabel(heading, 70, 8, "Localizar", 14, true);
-  MakeLabel(heading, 80, 36, "Cidades", 14, true);
-  BitBtn7 = MakePanelButton(Panel2, 515, 120, "Voltar");
-  BitBtn6 = MakePanelButton(Panel2, 515, 170, "Avançar");
-  BitBtn3 = MakePanelButton(Panel2, 515, 220, "Adicionar");
-  BitBtn5 = MakePanelButton(Panel2, 515, 270, "Corrigir");
-  BitBtn4 = MakePanelButton(Panel2, 515, 320, "Sair");
-  BitBtn6->setEnabled(false);
-  BitBtn5->setEnabled(false);
+  auto* heading = Panel2->Add<Frame>(470, 30, 240, 70);
+  MakeLabel(*heading, 70, 8, "Localizar", 14, true);
+  MakeLabel(*heading, 80, 36, "Cidades", 14, true);
+  BitBtn7 = MakePanelButton(*Panel2, 515, 120, "Voltar");
+  BitBtn6 = MakePanelButton(*Panel2, 515, 170, "Avançar");
+  BitBtn3 = MakePanelButton(*Panel2, 515, 220, "Adicionar");
+  BitBtn5 = MakePanelButton(*Panel2, 515, 270, "Corrigir");
+  BitBtn4 = MakePanelButton(*Panel2, 515, 320, "Sair");
+  BitBtn6->SetEnabled(false);
+  BitBtn5->SetEnabled(false);
   Panel2->Hide();
 
   Image2->OnMouseMove = [this](int x, int y) { Image1MouseMove(x, y); };
@@ -146,34 +137,34 @@ void TForm2::BuildCityPanel() {
 }
 
 void TForm2::BuildRunPanel() {
-  Panel10 = new Panel(this, 14, 11, 745, 489, clBtnFace);
-  Label17 = MakeLabel(Panel10, 24, 20, "");
-  Image1 = new Image(Panel10, 24, 40, MapWidth, MapHeight);
-  Image1->setAccessibleName(QStringLiteral("Mapa"));
-  Label14 = MakeRightLabel(Panel10, 24 + MapWidth, 251);
+  Panel10 = Add<Panel>(14, 11, 745, 489, clBtnFace);
+  Label17 = MakeLabel(*Panel10, 24, 20, "");
+  Image1 = Panel10->Add<Image>(24, 40, MapWidth, MapHeight);
+  Image1->SetAccessibleName(("Mapa"));
+  Label14 = MakeRightLabel(*Panel10, 24 + MapWidth, 251);
 
-  auto* heading = new Panel(Panel10, 470, 30, 240, 70, clHighlight);
-  auto* line1 = MakeLabel(heading, 74, 8, "Mapa da", 14, true);
-  auto* line2 = MakeLabel(heading, 64, 36, "Trajetória", 14, true);
+  auto* heading = Panel10->Add<Panel>(470, 30, 240, 70, clHighlight);
+  auto* line1 = MakeLabel(*heading, 74, 8, "Mapa da", 14, true);
+  auto* line2 = MakeLabel(*heading, 64, 36, "Trajetória", 14, true);
   line1->SetFontColor(clWhite);
   line2->SetFontColor(clWhite);
-  BitBtn10 = MakePanelButton(Panel10, 515, 120, "Limpar");
-  BitBtn9 = MakePanelButton(Panel10, 515, 170, PauseCaption);
-  BitBtn8 = MakePanelButton(Panel10, 515, 220, "Sair");
+  BitBtn10 = MakePanelButton(*Panel10, 515, 120, "Limpar");
+  BitBtn9 = MakePanelButton(*Panel10, 515, 170, PauseCaption);
+  BitBtn8 = MakePanelButton(*Panel10, 515, 220, "Sair");
 
-  Panel16 = new Panel(Panel10, 10, 272, 725, 208, clBtnFace);
-  Panel24 = new Panel(Panel16, 6, 6, 713, 28, clBtnFace);
-  Panel22 = new Panel(Panel16, 6, 40, 713, 78, clBtnFace);
-  Panel23 = new Panel(Panel16, 6, 124, 713, 78, clBtnFace);
-  Label24 = MakeLabel(Panel24, 8, 4, "", 10, true);
+  Panel16 = Panel10->Add<Panel>(10, 272, 725, 208, clBtnFace);
+  Panel24 = Panel16->Add<Panel>(6, 6, 713, 28, clBtnFace);
+  Panel22 = Panel16->Add<Panel>(6, 40, 713, 78, clBtnFace);
+  Panel23 = Panel16->Add<Panel>(6, 124, 713, 78, clBtnFace);
+  Label24 = MakeLabel(*Panel24, 8, 4, "", 10, true);
   Label24->SetFontColor(clWindowText);
-  Label25 = MakeLabel(Panel22, 8, 4, "", 10, true);
-  Label26 = MakeLabel(Panel22, 8, 24, "", 9);
-  Label27 = MakeLabel(Panel23, 8, 4, "", 10, true);
-  Label28 = MakeLabel(Panel23, 8, 24, "", 9);
+  Label25 = MakeLabel(*Panel22, 8, 4, "", 10, true);
+  Label26 = MakeLabel(*Panel22, 8, 24, "", 9);
+  Label27 = MakeLabel(*Panel23, 8, 4, "", 10, true);
+  Label28 = MakeLabel(*Panel23, 8, 24, "", 9);
   for (Label* route : {Label26, Label28}) {
-    route->setFixedSize(697, 50);
-    route->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    route->SetFixedSize(697, 50);
+    route->SetAlignment(AlignLeft | AlignTop);
     route->SetWrapAtDashes(true);
   }
   for (Label* black : {Label25, Label26}) black->SetFontColor(clBlack);
@@ -187,19 +178,19 @@ void TForm2::BuildRunPanel() {
 }
 
 void TForm2::FormCreate() {
-  Problem().CityCount = 0;
-  Label13->SetCaption(CityCountText(Problem()));
+  context_.Problem.CityCount = 0;
+  Label13->SetCaption(CityCountText(context_.Problem));
 }
 
 // "Corrigir" from one city, "Avançar" from four.
 void TForm2::ApplyButtonRule() {
-  const int count = Problem().CityCount;
-  BitBtn5->setEnabled(count >= 1);
-  BitBtn6->setEnabled(count >= 4);
+  const int count = context_.Problem.CityCount;
+  BitBtn5->SetEnabled(count >= 1);
+  BitBtn6->SetEnabled(count >= 4);
 }
 
 void TForm2::AskToLeave() {
-  if (Dialogs().Confirm(LeaveQuestion)) Application::Instance().Terminate();
+  if (context_.Dialogs.Confirm(LeaveQuestion)) Application::Instance().Terminate();
 }
 
 void TForm2::BitBtn1Click() {
@@ -212,12 +203,12 @@ void TForm2::BitBtn1Click() {
   texts.C = Edit6->Text();
   texts.XMax = Edit10->Text();
   texts.YMax = Edit7->Text();
-  switch (ReadParameters(Problem(), texts)) {
+  switch (ReadParameters(context_.Problem, texts, context_.Separator)) {
     case ParameterVerdict::Missing:
-      Dialogs().Message(MissingValueText);
+      context_.Dialogs.Message(MissingValueText);
       return;
     case ParameterVerdict::Incorrect:
-      Dialogs().Message(IncorrectValueText);
+      context_.Dialogs.Message(IncorrectValueText);
       return;
     case ParameterVerdict::Accepted:
       break;
@@ -239,51 +230,51 @@ void TForm2::BitBtn4Click() {
 }
 
 void TForm2::Image1MouseMove(int x, int y) {
-  TrackMouse(Problem(), x, y);
-  Edit8->SetText(TwoDecimalText(Problem().MouseWorldX));
-  Edit9->SetText(TwoDecimalText(Problem().MouseWorldY));
+  TrackMouse(context_.Problem, x, y);
+  Edit8->SetText(TwoDecimalText(context_.Problem.MouseWorldX, context_.Separator));
+  Edit9->SetText(TwoDecimalText(context_.Problem.MouseWorldY, context_.Separator));
 }
 
 void TForm2::Image1Click() {
-  if (PlaceCityAtMouse(Problem(), *StringGrid1, Image2->Surface()) == CityAddResult::Full) {
-    Dialogs().Message(CityFullText);
+  if (PlaceCityAtMouse(context_, *StringGrid1, Image2->Surface()) == CityAddResult::Full) {
+    context_.Dialogs.Message(CityFullText);
     return;
   }
-  Label13->SetCaption(CityCountText(Problem()));
+  Label13->SetCaption(CityCountText(context_.Problem));
   ApplyButtonRule();
 }
 
 void TForm2::BitBtn3Click() {
-  switch (AddCityFromGrid(Problem(), *StringGrid1, Image2->Surface())) {
+  switch (AddCityFromGrid(context_, *StringGrid1, Image2->Surface())) {
     case CityAddResult::Refused:
-      Dialogs().Message(BadCoordinatesText);
+      context_.Dialogs.Message(BadCoordinatesText);
       return;
     case CityAddResult::Full:
-      Dialogs().Message(CityFullText);
+      context_.Dialogs.Message(CityFullText);
       return;
     case CityAddResult::Added:
       break;
   }
-  Label13->SetCaption(CityCountText(Problem()));
+  Label13->SetCaption(CityCountText(context_.Problem));
   ApplyButtonRule();
 }
 
 void TForm2::BitBtn5Click() {
-  CorrectCityList(Problem(), *StringGrid1, Image2->Surface());
-  Label13->SetCaption(CityCountText(Problem()));
-  if (Problem().CityCount == 0) {
-    BitBtn6->setEnabled(false);
-    BitBtn5->setEnabled(false);
-  } else if (Problem().CityCount < 4) {
-    BitBtn6->setEnabled(false);
+  CorrectCityList(context_, *StringGrid1, Image2->Surface());
+  Label13->SetCaption(CityCountText(context_.Problem));
+  if (context_.Problem.CityCount == 0) {
+    BitBtn6->SetEnabled(false);
+    BitBtn5->SetEnabled(false);
+  } else if (context_.Problem.CityCount < 4) {
+    BitBtn6->SetEnabled(false);
   }
 }
 
 void TForm2::BitBtn7Click() {
   Panel2->Hide();
   Panel1->Show();
-  Edit7->setEnabled(false);
-  Edit10->setEnabled(false);
+  Edit7->SetEnabled(false);
+  Edit10->SetEnabled(false);
 }
 
 void TForm2::BitBtn6Click() {
@@ -291,36 +282,18 @@ void TForm2::BitBtn6Click() {
   Panel10->Show();
   Label14->SetCaption(Edit10->Text());
   Label17->SetCaption(Edit7->Text());
-  Timer1->SetEnabled(true);
-  // The button always tells whether the run is going, whatever an earlier run left on it.
-  BitBtn9->SetCaption(PauseCaption);
   ShowLines(InitialIterationLines());
-  DrawRunStart(Problem(), Image1->Surface());
-  try {
-    StartRun(Problem());
-  } catch (const ProgramError&) {
-    Timer1->SetEnabled(false);
-    BitBtn9->SetCaption(ContinueCaption);
-    throw;
-  }
+  DrawRunStart(context_.Problem, Image1->Surface());
+  run_.Start();
 }
 
 void TForm2::Timer1Timer() {
-  try {
-    ConstructTours(Problem());
-    UpdateTrailAndBestTours(Problem());
-    ShowIteration();
-  } catch (const ProgramError&) {
-    // One error gives one box: the run stops before the box opens, and one press continues it.
-    Timer1->SetEnabled(false);
-    BitBtn9->SetCaption(ContinueCaption);
-    throw;
-  }
+  run_.Iterate();
 }
 
 void TForm2::ShowIteration() {
-  ShowLines(CurrentIterationLines(Problem()));
-  DrawRunMap(Problem(), Image1->Surface(), true);
+  ShowLines(CurrentIterationLines(context_.Problem, context_.Separator));
+  DrawRunMap(context_.Problem, Image1->Surface(), true);
 }
 
 void TForm2::ShowLines(const IterationLines& lines) {
@@ -331,35 +304,33 @@ void TForm2::ShowLines(const IterationLines& lines) {
   Label28->SetCaption(lines.GlobalRoute);
 }
 
+// The button acts on what it says.
 void TForm2::BitBtn9Click() {
   const std::string caption = BitBtn9->Caption();
   if (caption == PauseCaption) {
-    BitBtn9->SetCaption(ContinueCaption);
-    Timer1->SetEnabled(false);
+    run_.Pause();
   } else if (caption == ContinueCaption) {
-    BitBtn9->SetCaption(PauseCaption);
-    Timer1->SetEnabled(true);
+    run_.Continue();
   }
 }
 
 void TForm2::MakeRunEndOffers() {
   try {
     DiskFileSink reportSink;
-    OfferReport(Problem(), Label28->Caption(), reportSink);
+    OfferReport(context_, Label28->Caption(), reportSink);
     DiskFileSink mapSink;
-    OfferRouteMap(Problem(), Image1->Surface(), mapSink);
+    OfferRouteMap(context_, Image1->Surface(), mapSink);
   } catch (const ProgramError&) {
     // The run stays stopped; the button says so, and one press continues it.
-    BitBtn9->SetCaption(ContinueCaption);
+    run_.Halt();
     throw;
   }
 }
 
 void TForm2::BitBtn8Click() {
-  const bool wasRunning = Timer1->Enabled();
-  Timer1->SetEnabled(false);
-  if (!Dialogs().Confirm(LeaveQuestion)) {
-    Timer1->SetEnabled(wasRunning);
+  const bool wasRunning = run_.Hold();
+  if (!context_.Dialogs.Confirm(LeaveQuestion)) {
+    run_.Resume(wasRunning);
     return;
   }
   MakeRunEndOffers();
@@ -367,26 +338,26 @@ void TForm2::BitBtn8Click() {
 }
 
 void TForm2::BitBtn10Click() {
-  Timer1->SetEnabled(false);
+  run_.Stop();
   MakeRunEndOffers();
   ClearProblem();
 }
 
 void TForm2::ClearProblem() {
-  BitBtn5->setEnabled(false);
-  BitBtn6->setEnabled(false);
+  BitBtn5->SetEnabled(false);
+  BitBtn6->SetEnabled(false);
   Panel1->Show();
   Panel10->Hide();
-  ClearProblemState(Problem());
-  Label13->SetCaption(CityCountText(Problem()));
+  ClearProblemState(context_.Problem);
+  Label13->SetCaption(CityCountText(context_.Problem));
   ClearMap(Image2->Surface());
   StringGrid1->SetRowCount(2);
-  StringGrid1->SetCell(0, 1, IntText(Problem().CityCount + 1));
+  StringGrid1->SetCell(0, 1, IntText(context_.Problem.CityCount + 1));
   StringGrid1->SetCell(1, 1, "");
   StringGrid1->SetCell(2, 1, "");
   // No city is left that depends on the old extent, so it may be changed again.
-  Edit7->setEnabled(true);
-  Edit10->setEnabled(true);
+  Edit7->SetEnabled(true);
+  Edit10->SetEnabled(true);
 }
 
 // The title bar's close button does what the shown panel's "Sair" does.

@@ -1,18 +1,18 @@
 // The main window: the parameter panel, the city panel and the run panel, and their handlers.
 #pragma once
 
+#include <memory>
+
 #include "src/core/colony.h"
-#include "src/core/setup.h"
+#include "src/core/context.h"
+#include "src/core/runcontroller.h"
 #include "toolkit/qt/image.h"
 #include "toolkit/qt/stringgrid.h"
 #include "toolkit/qt/widgets.h"
 
-// The one problem state of the program, all zero at start.
-ProblemState& Problem();
-
 class TForm2 : public Form {
  public:
-  TForm2();
+  explicit TForm2(Context& context);
 
   // Parameter panel.
   Panel* Panel1;
@@ -62,6 +62,8 @@ class TForm2 : public Form {
   Label* Label28;
 
   Timer* Timer1;
+  // The run that the run panel shows.
+  RunController& Run() { return run_; }
 
   void FormCreate();
   void BitBtn1Click();
@@ -90,6 +92,8 @@ class TForm2 : public Form {
   void AskToLeave();
   void MakeRunEndOffers();
   bool CloseQuery();
-};
 
-extern TForm2* Form2;
+  Context& context_;
+  std::unique_ptr<Timer> timer_;
+  RunController run_;
+};

@@ -7,18 +7,17 @@
 
 inline constexpr const char* UiFont = "Comic Sans MS";
 
-inline Button* MakeButton(QWidget* parent, int x, int y, int width, int height,
+inline Button* MakeButton(Container& parent, int x, int y, int width, int height,
                           const std::string& caption) {
-  auto* button = new Button(parent, x, y, width, height, caption);
-  button->setFont(ToolkitFont(UiFont, 11, true));
+  auto* button = parent.Add<Button>(x, y, width, height, caption);
+  button->SetFont(UiFont, 11, true);
   return button;
 }
 
-inline Label* MakeLabel(QWidget* parent, int x, int y, const std::string& caption, int size = 10,
+// The label takes the size of its caption in the new font.
+inline Label* MakeLabel(Container& parent, int x, int y, const std::string& caption, int size = 10,
                         bool bold = false) {
-  auto* label = new Label(parent, x, y, caption);
-  label->setFont(ToolkitFont(UiFont, size, bold));
-  // Set again so that the label takes the size of its caption in the new font.
-  label->SetCaption(caption);
+  auto* label = parent.Add<Label>(x, y, caption);
+  label->SetFont(UiFont, size, bold);
   return label;
 }

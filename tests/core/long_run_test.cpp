@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "src/core/colony.h"
+#include "src/core/runcontroller.h"
 #include "src/core/setup.h"
 #include "src/core/support.h"
+#include "tests/support/builders.h"
 
 namespace {
 
@@ -24,11 +26,6 @@ int TicksPerRun() {
   if (text == nullptr || *text == '\0') return 20000;
   return std::atoi(text);
 }
-
-struct Point {
-  double x;
-  double y;
-};
 
 enum class Cities { Scattered, Clustered, OnePlace, Tiny };
 
@@ -111,15 +108,14 @@ std::string BrokenRule(const ProblemState& state, double previousBest) {
   return {};
 }
 
-class LongRunTest : public ::testing::TestWithParam<LongRun> {
- protected:
-  void SetUp() override { SetRandomState(0); }
-  void TearDown() override { SetRandomState(0); }
-};
+class LongRunTest : public ::testing::TestWithParam<LongRun> {};
 
 TEST_P(LongRunTest, StateStaysSoundAfterEveryTick) {
   const LongRun& run = GetParam();
-  auto state = std::make_unique<ProblemState>();
+  const auto made = MakeContext();
+  ProblemState* state = &made->context.Problem;
+  ManualTimer timer;
+  RunController controller(made->context, timer);
   state->Alfa = run.alfa;
   state->Beta = run.beta;
   state->Q = run.q;
@@ -134,18 +130,20 @@ TEST_P(LongRunTest, StateStaysSoundAfterEveryTick) {
     state->CityX[i] = cities[static_cast<std::size_t>(i - 1)].x;
     state->CityY[i] = cities[static_cast<std::size_t>(i - 1)].y;
   }
-  StartRun(*state);
+  controller.Start();
 
   const int ticks = TicksPerRun();
   double previousBest = LengthSentinel;
   for (int tick = 1; tick <= ticks; ++tick) {
     try {
-      ConstructTours(*state);
-      UpdateTrailAndBestTours(*state);
+      controller.Iterate();
     } catch (const FloatError& error) {
       RecordProperty("FloatErrorAtTick", tick);
       RecordProperty("FloatError", error.what());
       if (!run.mayOverflow) ADD_FAILURE() << "FloatError at tick " << tick << ": " << error.what();
+      // The run stopped and kept every iteration before the error.
+      EXPECT_FALSE(timer.Enabled());
+      EXPECT_EQ(made->context.History.Size(), static_cast<std::size_t>(tick - 1));
       // The error ends the tick; whatever it left must still be finite.
       for (int i = 1; i <= CityCapacity; ++i) {
         for (int j = 1; j <= CityCapacity; ++j) {
@@ -159,6 +157,9 @@ TEST_P(LongRunTest, StateStaysSoundAfterEveryTick) {
       FAIL() << "unexpected error at tick " << tick << ": " << error.what();
     }
     ASSERT_EQ(state->IterationCount, tick);
+    ASSERT_EQ(made->context.History.Size(), static_cast<std::size_t>(tick));
+    ASSERT_EQ(made->context.History[static_cast<std::size_t>(tick - 1)].RunBest,
+              state->BestLengthGlobal);
     const std::string broken = BrokenRule(*state, previousBest);
     ASSERT_EQ(broken, "") << "after tick " << tick;
     previousBest = state->BestLengthGlobal;

@@ -21,7 +21,6 @@ const std::string kRoute = "Melhor rota global : 1-2-1";
 class ResultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDecimalSeparator('.');
     state->Alfa = 1;
     state->Beta = 2.5;
     state->C = 0.1;
@@ -39,7 +38,6 @@ class ResultsTest : public ::testing::Test {
     state->BestLengthGlobal = 123.456;
     state->BestLengthIteration = 130;
   }
-  void TearDown() override { SetDecimalSeparator('.'); }
 
   std::unique_ptr<ProblemState> state = std::make_unique<ProblemState>();
 };
@@ -71,12 +69,11 @@ TEST_F(ResultsTest, ReportBytesAreWindows1252WithCrLf) {
         "2          :0,25           :7", ""}},
   };
   for (const Case& c : cases) {
-    SetDecimalSeparator(c.separator);
     ASSERT_EQ(c.lines.size(), 15U + 2U);
     std::string expected;
     for (const std::string& line : c.lines) expected += line + "\r\n";
     MemorySink sink;
-    WriteReport(sink, "out/Relatorio.txt", *state, kRoute);
+    WriteReport(sink, "out/Relatorio.txt", *state, kRoute, c.separator);
     EXPECT_EQ(sink.Path(), "out/Relatorio.txt");
     EXPECT_TRUE(sink.Closed());
     EXPECT_EQ(sink.Bytes(), expected) << "separator " << c.separator;
@@ -87,7 +84,7 @@ TEST_F(ResultsTest, ReportBeforeTheFirstIterationShowsNoLength) {
   state->IterationCount = 0;
   state->BestLengthGlobal = 987.6;  // the previous run's
   state->CityCount = 0;
-  const std::vector<std::string> lines = ReportLines(*state, "Melhor rota global : --");
+  const std::vector<std::string> lines = ReportLines(*state, "Melhor rota global : --", '.');
   ASSERT_EQ(lines.size(), 15U);
   EXPECT_EQ(lines[2], "Menor Viagem : --");
   EXPECT_EQ(lines[3], "Melhor rota global : --");
@@ -102,7 +99,7 @@ TEST_F(ResultsTest, ReportKeepsTheRouteCaptionAndTheGeneralTexts) {
   state->BestLengthGlobal = 0.5;
   state->CityX[2] = 1e-6;
   state->CityY[2] = 2.5e15;
-  const std::vector<std::string> lines = ReportLines(*state, "Rota : 3-1-4-2-3 ção");
+  const std::vector<std::string> lines = ReportLines(*state, "Rota : 3-1-4-2-3 ção", '.');
   EXPECT_EQ(lines[2], "Menor Viagem : .50");
   EXPECT_EQ(lines[3], "Rota : 3-1-4-2-3 ção");
   EXPECT_EQ(lines[15], "2          :1E-6           :2.5E15");
@@ -121,12 +118,12 @@ TEST_F(ResultsTest, FailingFileStepEndsTheReport) {
       {MemorySink::Step::Close, 1, ENOSPC},
   };
   MemorySink whole;
-  WriteReport(whole, "Relatorio.txt", *state, kRoute);
+  WriteReport(whole, "Relatorio.txt", *state, kRoute, '.');
   for (const Case& c : cases) {
     MemorySink sink;
     sink.FailAt(c.step, c.code, c.writeNumber);
     try {
-      WriteReport(sink, "Relatorio.txt", *state, kRoute);
+      WriteReport(sink, "Relatorio.txt", *state, kRoute, '.');
       ADD_FAILURE() << "no InOutError for step " << static_cast<int>(c.step);
     } catch (const InOutError& error) {
       EXPECT_EQ(error.Code(), c.code);

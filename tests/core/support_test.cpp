@@ -13,19 +13,7 @@
 
 namespace {
 
-// Every test starts with the full stop and the start state of the random source, and leaves
-// them so for the tests after it.
-class SupportTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SetDecimalSeparator('.');
-    SetRandomState(0);
-  }
-  void TearDown() override {
-    SetDecimalSeparator('.');
-    SetRandomState(0);
-  }
-};
+class SupportTest : public ::testing::Test {};
 
 template <typename Operation>
 void ExpectFault(Operation operation, FloatFault fault, const std::string& label) {
@@ -84,18 +72,16 @@ TEST_F(SupportTest, FloatTextRoundsToFifteenDigitsTiesAwayFromZero) {
       {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324", "4,94065645841247E-324"},
   };
   for (const TextCase& c : cases) {
-    SetDecimalSeparator('.');
-    EXPECT_EQ(FloatText(c.value), c.point) << c.point;
-    SetDecimalSeparator(',');
-    EXPECT_EQ(FloatText(c.value), c.comma) << c.comma;
+    EXPECT_EQ(FloatText(c.value, '.'), c.point) << c.point;
+    EXPECT_EQ(FloatText(c.value, ','), c.comma) << c.comma;
   }
 }
 
 TEST_F(SupportTest, FloatTextOfNonFiniteValuesIsHarmless) {
-  EXPECT_EQ(FloatText(std::numeric_limits<double>::infinity()), "INF");
-  EXPECT_EQ(FloatText(-std::numeric_limits<double>::infinity()), "-INF");
-  EXPECT_EQ(FloatText(std::numeric_limits<double>::quiet_NaN()), "NAN");
-  EXPECT_EQ(TwoDecimalText(std::numeric_limits<double>::quiet_NaN()), "NAN");
+  EXPECT_EQ(FloatText(std::numeric_limits<double>::infinity(), '.'), "INF");
+  EXPECT_EQ(FloatText(-std::numeric_limits<double>::infinity(), '.'), "-INF");
+  EXPECT_EQ(FloatText(std::numeric_limits<double>::quiet_NaN(), '.'), "NAN");
+  EXPECT_EQ(TwoDecimalText(std::numeric_limits<double>::quiet_NaN(), '.'), "NAN");
 }
 
 TEST_F(SupportTest, TwoDecimalTextRoundsTheExactValue) {
@@ -124,10 +110,8 @@ TEST_F(SupportTest, TwoDecimalTextRoundsTheExactValue) {
       {-1e200, "-1E200", "-1E200"},
   };
   for (const TextCase& c : cases) {
-    SetDecimalSeparator('.');
-    EXPECT_EQ(TwoDecimalText(c.value), c.point) << c.point;
-    SetDecimalSeparator(',');
-    EXPECT_EQ(TwoDecimalText(c.value), c.comma) << c.comma;
+    EXPECT_EQ(TwoDecimalText(c.value, '.'), c.point) << c.point;
+    EXPECT_EQ(TwoDecimalText(c.value, ','), c.comma) << c.comma;
   }
 }
 
@@ -165,7 +149,7 @@ TEST_F(SupportTest, ParseRealAcceptsTheNumberForms) {
       {"-1e-400", 0.0},
   };
   for (const RealCase& c : cases) {
-    EXPECT_EQ(ParseReal(c.text), c.value) << c.text;
+    EXPECT_EQ(ParseReal(c.text, '.'), c.value) << c.text;
   }
 }
 
@@ -174,22 +158,20 @@ TEST_F(SupportTest, ParseRealRoundsLongDigitStringsCorrectly) {
   // digit far beyond the first 800 tips it up.
   const std::string half = "1.00000000000000011102230246251565404236316680908203125";
   const std::string zeros(1000, '0');
-  EXPECT_EQ(ParseReal(half + zeros), 1.0);
-  EXPECT_EQ(ParseReal(half + zeros + "1"), std::nextafter(1.0, 2.0));
+  EXPECT_EQ(ParseReal(half + zeros, '.'), 1.0);
+  EXPECT_EQ(ParseReal(half + zeros + "1", '.'), std::nextafter(1.0, 2.0));
   // Point position and exponent offset each other across a long string.
-  EXPECT_EQ(ParseReal("0." + zeros + "25e1001"), 2.5);
-  EXPECT_EQ(ParseReal("25" + zeros + "e-1001"), 2.5);
+  EXPECT_EQ(ParseReal("0." + zeros + "25e1001", '.'), 2.5);
+  EXPECT_EQ(ParseReal("25" + zeros + "e-1001", '.'), 2.5);
 }
 
 TEST_F(SupportTest, ParseRealFollowsTheSeparator) {
-  SetDecimalSeparator(',');
-  EXPECT_EQ(ParseReal("1,5"), 1.5);
-  EXPECT_EQ(ParseReal(" -2,5e1 "), -25.0);
-  EXPECT_EQ(ParseReal(","), 0.0);
-  EXPECT_THROW(ParseReal("1.5"), ConversionError);
-  EXPECT_THROW(ParseReal("1.0e-6"), ConversionError);
-  SetDecimalSeparator('.');
-  EXPECT_THROW(ParseReal("1,0"), ConversionError);
+  EXPECT_EQ(ParseReal("1,5", ','), 1.5);
+  EXPECT_EQ(ParseReal(" -2,5e1 ", ','), -25.0);
+  EXPECT_EQ(ParseReal(",", ','), 0.0);
+  EXPECT_THROW(ParseReal("1.5", ','), ConversionError);
+  EXPECT_THROW(ParseReal("1.0e-6", ','), ConversionError);
+  EXPECT_THROW(ParseReal("1,0", '.'), ConversionError);
 }
 
 TEST_F(SupportTest, ParseRealRefusesEverythingElse) {
@@ -198,10 +180,10 @@ TEST_F(SupportTest, ParseRealRefusesEverythingElse) {
       "1 2", "1 e5", "1.2.3", "1e5.0", "\t1", "1\t", "0x10", "1,0", "12a", "1e5 x", "inf",
   };
   for (const char* text : refused) {
-    EXPECT_THROW(ParseReal(text), ConversionError) << "'" << text << "'";
+    EXPECT_THROW(ParseReal(text, '.'), ConversionError) << "'" << text << "'";
   }
   try {
-    ParseReal(" 1x");
+    ParseReal(" 1x", '.');
     ADD_FAILURE() << "accepted";
   } catch (const ConversionError& error) {
     EXPECT_STREQ(error.what(), "' 1x' is not a valid floating point value");
@@ -219,9 +201,9 @@ TEST_F(SupportTest, ParseRealBeyondTheDoubleRangeOverflows) {
       "1.79769313486232E308",
   };
   for (const std::string& text : cases) {
-    ExpectFault([&] { ParseReal(text); }, FloatFault::Overflow, text);
+    ExpectFault([&] { ParseReal(text, '.'); }, FloatFault::Overflow, text);
   }
-  EXPECT_EQ(ParseReal("1e-" + std::string(60, '9')), 0.0);
+  EXPECT_EQ(ParseReal("1e-" + std::string(60, '9'), '.'), 0.0);
 }
 
 TEST_F(SupportTest, FloatTextParsesBackToTheSameText) {
@@ -244,14 +226,13 @@ TEST_F(SupportTest, FloatTextParsesBackToTheSameText) {
                            std::numeric_limits<double>::denorm_min(),
                            1.7976931348623e308};
   for (const char separator : {'.', ','}) {
-    SetDecimalSeparator(separator);
     for (const double value : values) {
-      const std::string text = FloatText(value);
-      EXPECT_EQ(FloatText(ParseReal(text)), text) << text;
+      const std::string text = FloatText(value, separator);
+      EXPECT_EQ(FloatText(ParseReal(text, separator), separator), text) << text;
     }
   }
   // The largest doubles round up to a text beyond the double range, which cannot be read back.
-  ExpectFault([] { ParseReal(FloatText(std::numeric_limits<double>::max())); },
+  ExpectFault([] { ParseReal(FloatText(std::numeric_limits<double>::max(), '.'), '.'); },
               FloatFault::Overflow, "largest double");
 }
 
@@ -317,7 +298,6 @@ TEST_F(SupportTest, ParseIntegerRefusesEverythingElse) {
     EXPECT_STREQ(error.what(), "'1.5' is not a valid integer value");
   }
   // The separator does not make a fraction acceptable either.
-  SetDecimalSeparator(',');
   EXPECT_THROW(ParseInteger("1,5"), ConversionError);
 }
 
@@ -414,20 +394,21 @@ TEST_F(SupportTest, ErrorTexts) {
 // --- Random source -----------------------------------------------------------------------------
 
 TEST_F(SupportTest, RandomDrawsTheCongruentialSequence) {
-  EXPECT_EQ(Random(), 1.0 / 4294967296.0);
-  EXPECT_EQ(RandomState(), 1U);
-  EXPECT_EQ(Random(), 134775814.0 / 4294967296.0);
-  EXPECT_EQ(RandomState(), 134775814U);
+  RandomSource random;
+  EXPECT_EQ(random.Next(), 1.0 / 4294967296.0);
+  EXPECT_EQ(random.State(), 1U);
+  EXPECT_EQ(random.Next(), 134775814.0 / 4294967296.0);
+  EXPECT_EQ(random.State(), 134775814U);
   EXPECT_NEAR(134775814.0 / 4294967296.0, 0.0313799, 1e-7);
 
   // The state wraps modulo 2^32 and the result stays below 1.
-  SetRandomState(0xFFFFFFFFU);
-  const double wrapped = Random();
-  EXPECT_EQ(RandomState(), 4160191484U);
+  random.SetState(0xFFFFFFFFU);
+  const double wrapped = random.Next();
+  EXPECT_EQ(random.State(), 4160191484U);
   EXPECT_EQ(wrapped, 4160191484.0 / 4294967296.0);
-  SetRandomState(1298181734U);  // whose successor is 2^32 - 1
-  const double highest = Random();
-  EXPECT_EQ(RandomState(), 0xFFFFFFFFU);
+  random.SetState(1298181734U);  // whose successor is 2^32 - 1
+  const double highest = random.Next();
+  EXPECT_EQ(random.State(), 0xFFFFFFFFU);
   EXPECT_LT(highest, 1.0);
 }
 

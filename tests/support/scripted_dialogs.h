@@ -12,14 +12,14 @@
 
 class ScriptedDialogs final : public DialogHost {
  public:
-  enum class Kind { Confirm, Message, Error, SaveFile };
+  enum class Kind { Confirm, Message, Error, SaveFile, OpenFile };
   struct Shown {
     Kind kind;
-    std::string text;  // the question, message or error; for a save dialog its file name
+    std::string text;  // the question, message or error; for a file dialog its file name
     SaveDialogOptions options;
   };
 
-  // Answers for the next confirmation boxes and save dialogs, taken in order.
+  // Answers for the next confirmation boxes and file dialogs, taken in order, each kind apart.
   void AnswerConfirm(std::function<bool(const std::string&)> answer) {
     confirms_.push_back(std::move(answer));
   }
@@ -31,6 +31,13 @@ class ScriptedDialogs final : public DialogHost {
   }
   void AnswerSave(std::optional<std::string> path) {
     AnswerSave([path](const SaveDialogOptions&) { return path; });
+  }
+
+  void AnswerOpen(std::function<std::optional<std::string>(const OpenDialogOptions&)> answer) {
+    opens_.push_back(std::move(answer));
+  }
+  void AnswerOpen(std::optional<std::string> path) {
+    AnswerOpen([path](const OpenDialogOptions&) { return path; });
   }
 
   bool Confirm(const std::string& text) override {
@@ -51,6 +58,14 @@ class ScriptedDialogs final : public DialogHost {
     return answer(options);
   }
 
+  std::optional<std::string> ChooseOpenFile(const OpenDialogOptions& options) override {
+    shown_.push_back({Kind::OpenFile, options.FileName, options});
+    if (opens_.empty()) return std::nullopt;
+    auto answer = std::move(opens_.front());
+    opens_.pop_front();
+    return answer(options);
+  }
+
   const std::vector<Shown>& Log() const { return shown_; }
   std::vector<std::string> Texts(Kind kind) const {
     std::vector<std::string> texts;
@@ -59,11 +74,12 @@ class ScriptedDialogs final : public DialogHost {
     }
     return texts;
   }
-  bool ScriptUsedUp() const { return confirms_.empty() && saves_.empty(); }
+  bool ScriptUsedUp() const { return confirms_.empty() && saves_.empty() && opens_.empty(); }
   void ClearLog() { shown_.clear(); }
 
  private:
   std::deque<std::function<bool(const std::string&)>> confirms_;
   std::deque<std::function<std::optional<std::string>(const SaveDialogOptions&)>> saves_;
+  std::deque<std::function<std::optional<std::string>(const OpenDialogOptions&)>> opens_;
   std::vector<Shown> shown_;
 };

@@ -1,13 +1,16 @@
-// A fresh pair of windows, a fresh problem state and a scripted dialog host for every test.
+// A fresh context, a fresh pair of windows and a scripted dialog host for every test.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <memory>
+#include <vector>
 
-#include "src/core/support.h"
+#include "src/core/context.h"
 #include "src/forms/Unit1.h"
 #include "src/forms/Unit2.h"
 #include "tests/support/scripted_dialogs.h"
@@ -16,28 +19,23 @@
 class AppFixture : public ::testing::Test {
  public:
   void SetUp() override {
-    dialogs = ScriptedDialogs();
-    Problem() = ProblemState{};
-    SetRandomState(0);
-    SetDecimalSeparator('.');
-    SetDialogs(&dialogs);
+    context = std::make_unique<Context>(dialogs);
+    Application::Instance().SetDialogs(&dialogs);
     Application::Instance().ClearTerminateRequest();
-    form1 = std::make_unique<TForm1>();
-    form2 = std::make_unique<TForm2>();
-    Form1 = form1.get();
-    Form2 = form2.get();
+    form2 = std::make_unique<TForm2>(*context);
+    form1 = std::make_unique<TForm1>(*context, *form2);
     form1->Show();
   }
   void TearDown() override {
-    Form1 = nullptr;
-    Form2 = nullptr;
-    form2.reset();
     form1.reset();
-    SetDialogs(nullptr);
-    SetDecimalSeparator('.');
+    form2.reset();
+    Application::Instance().SetDialogs(nullptr);
   }
 
-  static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+  ProblemState& Problem() { return context->Problem; }
+  static void Click(const Control* control) {
+    QTest::mouseClick(control->Widget(), Qt::LeftButton);
+  }
 
   // From the start screen to the city panel with the parameters as typed.
   void OpenCityPanel() {
@@ -46,8 +44,8 @@ class AppFixture : public ::testing::Test {
   }
   // A mouse move to the map pixel, then a click there.
   void ClickMap(int x, int y) {
-    QTest::mouseMove(form2->Image2, QPoint(x, y));
-    QTest::mouseClick(form2->Image2, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    QTest::mouseMove(form2->Image2->Widget(), QPoint(x, y));
+    QTest::mouseClick(form2->Image2->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
   }
   // Types a city into the open row and presses "Adicionar".
   void AddTyped(const std::string& x, const std::string& y) {
@@ -62,10 +60,15 @@ class AppFixture : public ::testing::Test {
     for (const QPoint& p : pixels) ClickMap(p.x(), p.y());
     Click(form2->BitBtn6);
   }
+  // One tick of the run's timer, through the dispatch as the timer delivers it.
+  void Tick() {
+    Dispatch([this] { form2->Timer1Timer(); });
+  }
   static std::vector<QPoint> Square() { return {{40, 166}, {360, 166}, {360, 42}, {40, 42}}; }
   bool Terminated() const { return Application::Instance().TerminateRequested(); }
 
   ScriptedDialogs dialogs;
-  std::unique_ptr<TForm1> form1;
+  std::unique_ptr<Context> context;
   std::unique_ptr<TForm2> form2;
+  std::unique_ptr<TForm1> form1;
 };

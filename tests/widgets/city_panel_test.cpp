@@ -12,17 +12,17 @@ class CityPanel : public AppFixture {
     OpenCityPanel();
   }
   std::vector<std::string> Messages() const { return dialogs.Texts(Kind::Message); }
-  bool Corrigir() const { return form2->BitBtn5->isEnabled(); }
-  bool Avancar() const { return form2->BitBtn6->isEnabled(); }
+  bool Corrigir() const { return form2->BitBtn5->Enabled(); }
+  bool Avancar() const { return form2->BitBtn6->Enabled(); }
   Color MapPixel(int x, int y) const { return form2->Image2->Surface().Pixel(x, y); }
 };
 
 TEST_F(CityPanel, MouseMovesShowTheWorldPositionOnBothMaps) {
-  QTest::mouseMove(form2->Image2, QPoint(200, 104));
+  QTest::mouseMove(form2->Image2->Widget(), QPoint(200, 104));
   EXPECT_EQ(form2->Edit8->Text(), "50.00");
   EXPECT_EQ(form2->Edit9->Text(), "50.00");
   EXPECT_EQ(Problem().MousePixelX, 200);
-  EXPECT_FALSE(form2->Edit8->isEnabled());
+  EXPECT_FALSE(form2->Edit8->Enabled());
   form2->Image1MouseMove(1, 207);
   EXPECT_EQ(form2->Edit8->Text(), ".25");
   EXPECT_EQ(form2->Edit9->Text(), ".48");
@@ -61,7 +61,7 @@ TEST_F(CityPanel, TheFortyThirdCityIsRefusedByClickAndByAdicionar) {
   EXPECT_EQ(form2->StringGrid1->RowCount(), CityCapacity + 2);
   EXPECT_EQ(form2->Label13->Caption(), "Cidades : 42");
   EXPECT_EQ(form2->Image2->Surface().Pixels(), before);
-  EXPECT_EQ(form2->Image2->toolTip().toStdString(), "Número Máximo de Cidades : 35");
+  EXPECT_EQ(form2->Image2->Widget()->toolTip().toStdString(), "Número Máximo de Cidades : 35");
 }
 
 TEST_F(CityPanel, AdicionarAddsTheTypedRowOrRefusesItUntouched) {
@@ -114,18 +114,19 @@ TEST_F(CityPanel, CorrigirDropsSpoiltRowsAndKeepsTheButtonRule) {
 TEST_F(CityPanel, CellsAreEditedInPlaceAndFixedCellsAreNot) {
   ClickMap(200, 104);
   StringGrid* grid = form2->StringGrid1;
-  grid->setFocus();
-  grid->setCurrentCell(1, 1);
+  auto* table = static_cast<QTableWidget*>(grid->Widget());
+  table->setFocus();
+  table->setCurrentCell(1, 1);
   // The first key opens the in-place editor; the next ones go to the editor, which has the focus.
-  QTest::keyClick(grid, '7');
+  QTest::keyClick(table, '7');
   QTest::keyClicks(QApplication::focusWidget(), "5");
   // The cell follows the keystrokes, so a button pressed right away reads what was typed.
   EXPECT_EQ(grid->Cell(1, 1), "75");
   Click(form2->BitBtn5);
   EXPECT_EQ(Problem().CityX[1], 75);
 
-  grid->setCurrentCell(1, 0);
-  QTest::keyClicks(grid, "9");
+  table->setCurrentCell(1, 0);
+  QTest::keyClicks(table, "9");
   EXPECT_EQ(grid->Cell(1, 0), "COORD_X");
 }
 

@@ -36,8 +36,8 @@ TEST_F(ParameterPanel, DefaultsAreAcceptedAndOpenTheCityPanel) {
   EXPECT_EQ(form2->StringGrid1->Cell(2, 0), "COORD_Y");
   EXPECT_EQ(form2->StringGrid1->Cell(0, 1), "1");
   EXPECT_EQ(form2->StringGrid1->RowCount(), 2);
-  EXPECT_FALSE(form2->BitBtn5->isEnabled());
-  EXPECT_FALSE(form2->BitBtn6->isEnabled());
+  EXPECT_FALSE(form2->BitBtn5->Enabled());
+  EXPECT_FALSE(form2->BitBtn6->Enabled());
 }
 
 TEST_F(ParameterPanel, BoxesStartWithTheirTextsAndHints) {
@@ -49,14 +49,17 @@ TEST_F(ParameterPanel, BoxesStartWithTheirTextsAndHints) {
   };
   for (const auto& [edit, text, hint] : boxes) {
     EXPECT_EQ(edit->Text(), text);
-    EXPECT_EQ(edit->toolTip().toStdString(), hint);
+    EXPECT_EQ(edit->Widget()->toolTip().toStdString(), hint);
   }
 }
 
 TEST_F(ParameterPanel, KeyboardOrderRunsThroughTheBoxesThenSairThenAvancar) {
-  const std::vector<QWidget*> order = {form2->Edit1,   form2->Edit2,  form2->Edit3, form2->Edit4,
-                                       form2->Edit5,   form2->Edit6,  form2->Edit7, form2->Edit10,
-                                       form2->BitBtn2, form2->BitBtn1};
+  std::vector<QWidget*> order;
+  for (const Control* control : std::initializer_list<const Control*>{
+           form2->Edit1, form2->Edit2, form2->Edit3, form2->Edit4, form2->Edit5, form2->Edit6,
+           form2->Edit7, form2->Edit10, form2->BitBtn2, form2->BitBtn1}) {
+    order.push_back(control->Widget());
+  }
   // Tab goes to the next widget in the focus chain that takes focus by Tab and can be reached.
   const auto nextByTab = [](QWidget* from) {
     QWidget* next = from->nextInFocusChain();
@@ -71,48 +74,65 @@ TEST_F(ParameterPanel, KeyboardOrderRunsThroughTheBoxesThenSairThenAvancar) {
   }
 }
 
+constexpr const char* kIncorrect = "Valor Incorreto!";
+constexpr const char* kMissing = "Todos os valores devem ser especificados !!";
+
 struct Typed {
+  const char* name;
   Edit* TForm2::*box;
   const char* text;
   const char* message;  // nullptr: accepted
 };
 
-TEST_F(ParameterPanel, EachValueIsCheckedAsTheStoredNumber) {
-  const char* incorrect = "Valor Incorreto!";
-  const char* missing = "Todos os valores devem ser especificados !!";
-  const std::vector<Typed> cases = {
-      {&TForm2::Edit4, "0", nullptr},          {&TForm2::Edit4, "1", nullptr},
-      {&TForm2::Edit4, "1.5", incorrect},      {&TForm2::Edit4, "-0.1", incorrect},
-      {&TForm2::Edit10, "0", incorrect},       {&TForm2::Edit7, "-1", incorrect},
-      {&TForm2::Edit1, "0", nullptr},          {&TForm2::Edit1, "7", nullptr},
-      {&TForm2::Edit1, "-1", incorrect},       {&TForm2::Edit2, "-0.5", incorrect},
-      {&TForm2::Edit3, "0", nullptr},          {&TForm2::Edit3, "-100", incorrect},
-      {&TForm2::Edit6, "0", nullptr},          {&TForm2::Edit6, "-1e-6", incorrect},
-      {&TForm2::Edit6, "1e-400", nullptr},     {&TForm2::Edit10, "1e-400", incorrect},
-      {&TForm2::Edit6, "1e400", missing},      {&TForm2::Edit1, " 2.5 ", nullptr},
-      {&TForm2::Edit1, "", missing},           {&TForm2::Edit1, "abc", missing},
-      {&TForm2::Edit1, "1,0", missing},        {&TForm2::Edit5, "42", nullptr},
-      {&TForm2::Edit5, "1", nullptr},          {&TForm2::Edit5, "0", incorrect},
-      {&TForm2::Edit5, "-3", incorrect},       {&TForm2::Edit5, "43", incorrect},
-      {&TForm2::Edit5, "  12", nullptr},       {&TForm2::Edit5, "$A", nullptr},
-      {&TForm2::Edit5, "12 ", missing},        {&TForm2::Edit5, "1.5", missing},
-      {&TForm2::Edit5, "2147483648", missing},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string("text '") + c.text + "'");
-    TearDown();
-    SetUp();
-    (form2.get()->*c.box)->SetText(c.text);
-    Advance();
-    if (c.message == nullptr) {
-      EXPECT_TRUE(Messages().empty());
-      EXPECT_TRUE(form2->Panel2->Visible());
-    } else {
-      EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
-      EXPECT_FALSE(form2->Panel2->Visible());
-    }
+class ParameterCheck : public ParameterPanel, public ::testing::WithParamInterface<Typed> {};
+
+TEST_P(ParameterCheck, EachValueIsCheckedAsTheStoredNumber) {
+  const Typed& c = GetParam();
+  (form2.get()->*c.box)->SetText(c.text);
+  Advance();
+  if (c.message == nullptr) {
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(form2->Panel2->Visible());
+  } else {
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_FALSE(form2->Panel2->Visible());
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, ParameterCheck,
+    ::testing::Values(Typed{"PZero", &TForm2::Edit4, "0", nullptr},
+                      Typed{"POne", &TForm2::Edit4, "1", nullptr},
+                      Typed{"PAboveOne", &TForm2::Edit4, "1.5", kIncorrect},
+                      Typed{"PNegative", &TForm2::Edit4, "-0.1", kIncorrect},
+                      Typed{"XMaxZero", &TForm2::Edit10, "0", kIncorrect},
+                      Typed{"YMaxNegative", &TForm2::Edit7, "-1", kIncorrect},
+                      Typed{"AlfaZero", &TForm2::Edit1, "0", nullptr},
+                      Typed{"AlfaSeven", &TForm2::Edit1, "7", nullptr},
+                      Typed{"AlfaNegative", &TForm2::Edit1, "-1", kIncorrect},
+                      Typed{"BetaNegative", &TForm2::Edit2, "-0.5", kIncorrect},
+                      Typed{"QZero", &TForm2::Edit3, "0", nullptr},
+                      Typed{"QNegative", &TForm2::Edit3, "-100", kIncorrect},
+                      Typed{"CZero", &TForm2::Edit6, "0", nullptr},
+                      Typed{"CNegative", &TForm2::Edit6, "-1e-6", kIncorrect},
+                      Typed{"CUnderflowsToZero", &TForm2::Edit6, "1e-400", nullptr},
+                      Typed{"XMaxUnderflowsToZero", &TForm2::Edit10, "1e-400", kIncorrect},
+                      Typed{"COverflows", &TForm2::Edit6, "1e400", kMissing},
+                      Typed{"AlfaWithBlanks", &TForm2::Edit1, " 2.5 ", nullptr},
+                      Typed{"AlfaEmpty", &TForm2::Edit1, "", kMissing},
+                      Typed{"AlfaNotANumber", &TForm2::Edit1, "abc", kMissing},
+                      Typed{"AlfaWithComma", &TForm2::Edit1, "1,0", kMissing},
+                      Typed{"Ants42", &TForm2::Edit5, "42", nullptr},
+                      Typed{"AntsOne", &TForm2::Edit5, "1", nullptr},
+                      Typed{"AntsZero", &TForm2::Edit5, "0", kIncorrect},
+                      Typed{"AntsNegative", &TForm2::Edit5, "-3", kIncorrect},
+                      Typed{"Ants43", &TForm2::Edit5, "43", kIncorrect},
+                      Typed{"AntsLeadingBlanks", &TForm2::Edit5, "  12", nullptr},
+                      Typed{"AntsHexadecimal", &TForm2::Edit5, "$A", nullptr},
+                      Typed{"AntsTrailingBlank", &TForm2::Edit5, "12 ", kMissing},
+                      Typed{"AntsFraction", &TForm2::Edit5, "1.5", kMissing},
+                      Typed{"AntsBeyond32Bits", &TForm2::Edit5, "2147483648", kMissing}),
+    [](const ::testing::TestParamInfo<Typed>& row) { return std::string(row.param.name); });
 
 TEST_F(ParameterPanel, RefusalsKeepWhatWasReadBeforeTheFailingBox) {
   Problem().Q = 7;
@@ -138,13 +158,14 @@ TEST_F(ParameterPanel, RefusalsKeepWhatWasReadBeforeTheFailingBox) {
 }
 
 TEST_F(ParameterPanel, WithACommaSeparatorTheDefaultsAreRefusedUntilRetyped) {
-  SetDecimalSeparator(',');
+  context->Separator = ',';
   Advance();
   EXPECT_EQ(Messages(), std::vector<std::string>{"Todos os valores devem ser especificados !!"});
   for (Edit* box : {form2->Edit1, form2->Edit2, form2->Edit3, form2->Edit4, form2->Edit6,
                     form2->Edit10, form2->Edit7}) {
-    QString text = box->text();
-    box->setText(text.replace('.', ','));
+    std::string text = box->Text();
+    std::replace(text.begin(), text.end(), '.', ',');
+    box->SetText(text);
   }
   Advance();
   EXPECT_EQ(Messages().size(), 1U);
@@ -163,8 +184,8 @@ TEST_F(ParameterPanel, ExtentLabelsShowTheTextsAsTyped) {
 }
 
 TEST_F(ParameterPanel, TypedTextsReachTheBoxesThroughTheKeyboard) {
-  form2->Edit1->clear();
-  QTest::keyClicks(form2->Edit1, "3.5");
+  form2->Edit1->SetText("");
+  QTest::keyClicks(form2->Edit1->Widget(), "3.5");
   Advance();
   EXPECT_EQ(Problem().Alfa, 3.5);
 }

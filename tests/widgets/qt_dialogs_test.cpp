@@ -97,10 +97,33 @@ TEST(QtDialogs, SaveDialogStartsWithTheProgramsNameFilterAndFile) {
   EXPECT_EQ(host.ChooseSaveFile(options), std::nullopt);
 }
 
+TEST(QtDialogs, OpenDialogTakesAnExistingFileWithEveryFilterAndTheChosenOneFirst) {
+  QtDialogHost host;
+  OpenDialogOptions options;
+  options.Filter = "TSPLIB (*.tsp)|*.tsp|Relatório (*.txt)|*.txt|Todos os arquivos (*)|*";
+  options.FilterIndex = 2;
+  options.InitialDir = QDir::tempPath().toStdString();
+  WhenOpen([](QWidget* widget) {
+    auto* dialog = qobject_cast<QFileDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Abrir");
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog->nameFilters(),
+              (QStringList{"TSPLIB (*.tsp)", "Relatório (*.txt)", "Todos os arquivos (*)"}));
+    EXPECT_EQ(dialog->selectedNameFilter(), "Relatório (*.txt)");
+    dialog->reject();
+  });
+  EXPECT_EQ(host.ChooseOpenFile(options), std::nullopt);
+}
+
 TEST(QtDialogs, FiltersBecomeQtNameFilters) {
   EXPECT_EQ(QtNameFilter("Arquivos (*.*)|*.*"), "Arquivos (*)");
   EXPECT_EQ(QtNameFilter("Bitmap (*.bmp)|*.bmp"), "Bitmap (*.bmp)");
   EXPECT_EQ(QtNameFilter("Texto|*.txt"), "Texto (*.txt)");
+  EXPECT_EQ(QtNameFilters("A (*.a)|*.a|Todos|*.*"),
+            (std::vector<std::string>{"A (*.a)", "Todos (*)"}));
+  EXPECT_EQ(QtNameFilters("Arquivos (*.*)|*.*"), std::vector<std::string>{"Arquivos (*)"});
 }
 
 }  // namespace

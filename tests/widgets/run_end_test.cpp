@@ -34,9 +34,6 @@ class RunEnd : public AppFixture {
     fs::remove_all(folder);
     AppFixture::TearDown();
   }
-  void Tick() {
-    Dispatch([this] { form2->Timer1Timer(); });
-  }
   std::vector<std::string> Questions() const { return dialogs.Texts(Kind::Confirm); }
 
   fs::path folder;
@@ -63,8 +60,8 @@ TEST_F(RunEnd, LimparWithBothOffersDeclinedClearsAtOnce) {
   EXPECT_EQ(form2->StringGrid1->RowCount(), 2);
   EXPECT_EQ(form2->StringGrid1->Cell(0, 1), "1");
   EXPECT_EQ(form2->StringGrid1->Cell(1, 1), "");
-  EXPECT_FALSE(form2->BitBtn5->isEnabled());
-  EXPECT_FALSE(form2->BitBtn6->isEnabled());
+  EXPECT_FALSE(form2->BitBtn5->Enabled());
+  EXPECT_FALSE(form2->BitBtn6->Enabled());
   const auto& map = form2->Image2->Surface().Pixels();
   EXPECT_TRUE(std::all_of(map.begin(), map.end(), [](Color c) { return c == clBtnFace; }));
 }
@@ -172,10 +169,10 @@ TEST_F(RunEnd, TheMapOfferRedrawsTheRunBestTourAloneEvenWhenCancelled) {
 TEST_F(RunEnd, ClosingTheMainWindowOnTheRunPanelIsItsSair) {
   StartRun(Square());
   dialogs.AnswerConfirm(false);
-  form2->close();
+  form2->Widget()->close();
   EXPECT_EQ(Questions(), std::vector<std::string>{"Deseja sair?"});
   EXPECT_TRUE(form2->Timer1->Enabled());
-  EXPECT_TRUE(form2->isVisible());
+  EXPECT_TRUE(form2->Visible());
 }
 
 TEST_F(RunEnd, LimparEnablesTheExtentBoxesAndTheNextProblemStartsClean) {
@@ -187,8 +184,8 @@ TEST_F(RunEnd, LimparEnablesTheExtentBoxesAndTheNextProblemStartsClean) {
   Click(form2->BitBtn6);
   Tick();
   Click(form2->BitBtn10);  // both offers unanswered: No
-  EXPECT_TRUE(form2->Edit7->isEnabled());
-  EXPECT_TRUE(form2->Edit10->isEnabled());
+  EXPECT_TRUE(form2->Edit7->Enabled());
+  EXPECT_TRUE(form2->Edit10->Enabled());
 
   Click(form2->BitBtn1);
   for (const QPoint& p : Square()) ClickMap(p.x(), p.y());

@@ -11,9 +11,6 @@ class RunPanel : public AppFixture {
     return {form2->Label24->Caption(), form2->Label25->Caption(), form2->Label26->Caption(),
             form2->Label27->Caption(), form2->Label28->Caption()};
   }
-  void Tick() {
-    Dispatch([this] { form2->Timer1Timer(); });
-  }
 };
 
 TEST_F(RunPanel, AvancarStartsTheRunWithItsInitialTextsAndMarkers) {

@@ -17,9 +17,9 @@ class ScreenFlow : public AppFixture {
 };
 
 TEST_F(ScreenFlow, StartsOnTheStartScreenWithTheMainWindowHidden) {
-  EXPECT_TRUE(form1->isVisible());
-  EXPECT_EQ(form1->windowTitle(), "Vorel");
-  EXPECT_FALSE(form2->isVisible());
+  EXPECT_TRUE(form1->Visible());
+  EXPECT_EQ(form1->Widget()->windowTitle(), "Vorel");
+  EXPECT_FALSE(form2->Visible());
   EXPECT_TRUE(form1->Panel1->Visible());
   EXPECT_FALSE(form1->Panel2->Visible());
   EXPECT_TRUE(form2->Panel1->Visible());
@@ -32,10 +32,10 @@ TEST_F(ScreenFlow, StartsOnTheStartScreenWithTheMainWindowHidden) {
 
 TEST_F(ScreenFlow, EntrarShowsTheParameterPanelAndLeavesTheStartScreenForGood) {
   Enter();
-  EXPECT_FALSE(form1->isVisible());
-  EXPECT_TRUE(form2->isVisible());
+  EXPECT_FALSE(form1->Visible());
+  EXPECT_TRUE(form2->Visible());
   EXPECT_TRUE(form2->Panel1->Visible());
-  EXPECT_EQ(form2->pos(), QPoint(14, 22));
+  EXPECT_EQ(form2->Widget()->pos(), QPoint(14, 22));
   EXPECT_TRUE(dialogs.Log().empty());
 }
 
@@ -48,53 +48,53 @@ TEST_F(ScreenFlow, SobreAndOkSwapThePanelsAnyNumberOfTimes) {
     EXPECT_TRUE(form1->Panel1->Visible());
     EXPECT_FALSE(form1->Panel2->Visible());
   }
-  EXPECT_TRUE(form1->isVisible());
-  EXPECT_FALSE(form2->isVisible());
+  EXPECT_TRUE(form1->Visible());
+  EXPECT_FALSE(form2->Visible());
   EXPECT_TRUE(dialogs.Log().empty());
 }
 
 // Every "Sair" outside a run asks the same question; only Yes ends the program.
-TEST_F(ScreenFlow, EverySairAsksAndOnlyYesEnds) {
-  struct Case {
-    const char* where;
-    std::function<Button*(ScreenFlow&)> prepare;
-  };
-  const std::vector<Case> cases = {
-      {"start screen", [](ScreenFlow& f) { return f.form1->BitBtn2; }},
-      {"parameter panel",
-       [](ScreenFlow& f) {
-         f.Enter();
-         return f.form2->BitBtn2;
-       }},
-      {"city panel",
-       [](ScreenFlow& f) {
-         f.EnterCityPanel();
-         return f.form2->BitBtn4;
-       }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.where);
-    TearDown();
-    SetUp();
-    Button* sair = c.prepare(*this);
-    form2->Edit1->SetText("2.5");
-    dialogs.ClearLog();
+struct SairCase {
+  const char* where;
+  Button* (*prepare)(ScreenFlow&);
+};
 
-    dialogs.AnswerConfirm(false);
-    Click(sair);
-    EXPECT_EQ(dialogs.Texts(Kind::Confirm), std::vector<std::string>{"Deseja sair?"});
-    EXPECT_FALSE(Terminated());
-    EXPECT_EQ(form2->Edit1->Text(), "2.5");
+class EverySair : public ScreenFlow, public ::testing::WithParamInterface<SairCase> {};
 
-    dialogs.AnswerConfirm(true);
-    Click(sair);
-    EXPECT_TRUE(Terminated());
-    EXPECT_TRUE(dialogs.Texts(Kind::Message).empty());
-  }
+TEST_P(EverySair, AsksAndOnlyYesEnds) {
+  Button* sair = GetParam().prepare(*this);
+  form2->Edit1->SetText("2.5");
+  dialogs.ClearLog();
+
+  dialogs.AnswerConfirm(false);
+  Click(sair);
+  EXPECT_EQ(dialogs.Texts(Kind::Confirm), std::vector<std::string>{"Deseja sair?"});
+  EXPECT_FALSE(Terminated());
+  EXPECT_EQ(form2->Edit1->Text(), "2.5");
+
+  dialogs.AnswerConfirm(true);
+  Click(sair);
+  EXPECT_TRUE(Terminated());
+  EXPECT_TRUE(dialogs.Texts(Kind::Message).empty());
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Panels, EverySair,
+    ::testing::Values(SairCase{"StartScreen", [](ScreenFlow& f) { return f.form1->BitBtn2; }},
+                      SairCase{"ParameterPanel",
+                               [](ScreenFlow& f) {
+                                 f.Enter();
+                                 return f.form2->BitBtn2;
+                               }},
+                      SairCase{"CityPanel",
+                               [](ScreenFlow& f) {
+                                 f.EnterCityPanel();
+                                 return f.form2->BitBtn4;
+                               }}),
+    [](const ::testing::TestParamInfo<SairCase>& row) { return std::string(row.param.where); });
+
 TEST_F(ScreenFlow, ClosingTheStartScreenEndsAtOnceWithoutAsking) {
-  form1->close();
+  form1->Widget()->close();
   EXPECT_TRUE(Terminated());
   EXPECT_TRUE(dialogs.Log().empty());
 }
@@ -102,14 +102,14 @@ TEST_F(ScreenFlow, ClosingTheStartScreenEndsAtOnceWithoutAsking) {
 TEST_F(ScreenFlow, ClosingTheMainWindowActsAsTheShownPanelsSair) {
   Enter();
   dialogs.AnswerConfirm(false);
-  form2->close();
-  EXPECT_TRUE(form2->isVisible());
+  form2->Widget()->close();
+  EXPECT_TRUE(form2->Visible());
   EXPECT_FALSE(Terminated());
   EXPECT_EQ(dialogs.Texts(Kind::Confirm), std::vector<std::string>{"Deseja sair?"});
 
   Click(form2->BitBtn1);
   dialogs.AnswerConfirm(true);
-  form2->close();
+  form2->Widget()->close();
   EXPECT_TRUE(Terminated());
 }
 
@@ -119,9 +119,9 @@ TEST_F(ScreenFlow, VoltarReturnsToParametersWithTheExtentBoxesDisabled) {
   Click(form2->BitBtn7);
   EXPECT_FALSE(form2->Panel2->Visible());
   EXPECT_TRUE(form2->Panel1->Visible());
-  EXPECT_FALSE(form2->Edit7->isEnabled());
-  EXPECT_FALSE(form2->Edit10->isEnabled());
-  EXPECT_TRUE(form2->Edit1->isEnabled());
+  EXPECT_FALSE(form2->Edit7->Enabled());
+  EXPECT_FALSE(form2->Edit10->Enabled());
+  EXPECT_TRUE(form2->Edit1->Enabled());
 
   // Still read and shown beside the map after the next "Avançar".
   Click(form2->BitBtn1);
@@ -131,12 +131,12 @@ TEST_F(ScreenFlow, VoltarReturnsToParametersWithTheExtentBoxesDisabled) {
 }
 
 TEST_F(ScreenFlow, ControlsCarryAccessibleNames) {
-  EXPECT_EQ(form1->BitBtn1->accessibleName(), "Entrar");
-  EXPECT_EQ(form2->Edit5->accessibleName(), "FORMIGAS");
-  EXPECT_EQ(form2->Edit10->accessibleName(), "X - MAX");
-  EXPECT_EQ(form2->Image2->accessibleName(), "Mapa");
-  EXPECT_EQ(form2->StringGrid1->accessibleName(), "Localização");
-  EXPECT_EQ(form2->BitBtn6->accessibleName(), "Avançar");
+  EXPECT_EQ(form1->BitBtn1->AccessibleName(), "Entrar");
+  EXPECT_EQ(form2->Edit5->AccessibleName(), "FORMIGAS");
+  EXPECT_EQ(form2->Edit10->AccessibleName(), "X - MAX");
+  EXPECT_EQ(form2->Image2->AccessibleName(), "Mapa");
+  EXPECT_EQ(form2->StringGrid1->AccessibleName(), "Localização");
+  EXPECT_EQ(form2->BitBtn6->AccessibleName(), "Avançar");
 }
 
 TEST_F(ScreenFlow, AnUncaughtErrorEndsTheHandlerInTheErrorBox) {

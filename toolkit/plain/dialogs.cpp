@@ -2,37 +2,33 @@
 
 #include <unistd.h>
 
-#include <stdexcept>
-
 namespace {
-DialogHost* current = nullptr;
+
+std::optional<std::string> EnterFolderOf(std::optional<std::string> chosen) {
+  if (chosen) {
+    const auto slash = chosen->rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : chosen->substr(0, slash + 1);
+    if (chdir(folder.c_str()) != 0) {
+      // A folder that cannot be entered leaves the working directory where it was; the file
+      // step that follows reports the real problem.
+    }
+  }
+  return chosen;
 }
 
-DialogHost& Dialogs() {
-  if (current == nullptr) throw std::logic_error("no dialog host installed");
-  return *current;
-}
-
-void SetDialogs(DialogHost* host) {
-  current = host;
-}
+}  // namespace
 
 std::string ErrorBoxText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
   return message;
 }
 
-std::optional<std::string> RunSaveDialog(const SaveDialogOptions& options) {
-  std::optional<std::string> chosen = Dialogs().ChooseSaveFile(options);
-  if (chosen) {
-    const auto slash = chosen->rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : chosen->substr(0, slash + 1);
-    if (chdir(folder.c_str()) != 0) {
-      // A folder that cannot be entered leaves the working directory where it was; the write
-      // that follows reports the real problem.
-    }
-  }
-  return chosen;
+std::optional<std::string> RunSaveDialog(DialogHost& dialogs, const SaveDialogOptions& options) {
+  return EnterFolderOf(dialogs.ChooseSaveFile(options));
+}
+
+std::optional<std::string> RunOpenDialog(DialogHost& dialogs, const OpenDialogOptions& options) {
+  return EnterFolderOf(dialogs.ChooseOpenFile(options));
 }
 
 std::string WorkingDirectory() {

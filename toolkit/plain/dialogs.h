@@ -5,13 +5,16 @@
 #include <optional>
 #include <string>
 
-struct SaveDialogOptions {
-  std::string Filter;  // "Description|pattern", as one entry
-  int FilterIndex = 1;
+struct FileDialogOptions {
+  // "Description|pattern" entries joined by "|", as in "Texto (*.txt)|*.txt|Todos (*)|*".
+  std::string Filter;
+  int FilterIndex = 1;     // the entry shown first, from 1
   std::string InitialDir;  // empty: where the dialog opens by default
   std::string FileName;
-  bool Picture = false;  // the save-picture dialog
+  bool Picture = false;  // the picture variant of the dialog ("Salvar imagem")
 };
+using SaveDialogOptions = FileDialogOptions;
+using OpenDialogOptions = FileDialogOptions;
 
 class DialogHost {
  public:
@@ -24,15 +27,14 @@ class DialogHost {
   virtual void Error(const std::string& text) = 0;
   // A save dialog; the chosen full path, or nothing when cancelled.
   virtual std::optional<std::string> ChooseSaveFile(const SaveDialogOptions& options) = 0;
+  // An open dialog for an existing file; the chosen full path, or nothing when cancelled.
+  virtual std::optional<std::string> ChooseOpenFile(const OpenDialogOptions& options) = 0;
 };
 
-// The host in use; the program installs the real one at start, tests a scripted one.
-DialogHost& Dialogs();
-void SetDialogs(DialogHost* host);
-
-// Runs a save dialog through the installed host. As with a classic file dialog that is not told
-// to keep it, a confirmed choice makes the chosen file's folder the working directory.
-std::optional<std::string> RunSaveDialog(const SaveDialogOptions& options);
+// Run a file dialog through the host. As with a classic file dialog that is not told to keep it,
+// a confirmed choice makes the chosen file's folder the working directory.
+std::optional<std::string> RunSaveDialog(DialogHost& dialogs, const SaveDialogOptions& options);
+std::optional<std::string> RunOpenDialog(DialogHost& dialogs, const OpenDialogOptions& options);
 // The process's working directory, or an empty text when it cannot be told.
 std::string WorkingDirectory();
 

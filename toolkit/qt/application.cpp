@@ -49,7 +49,9 @@ void Dispatch(const std::function<void()>& handler) {
     try {
       handler();
     } catch (const std::exception& error) {
-      Dialogs().Error(ErrorBoxText(error.what()));
+      if (instance != nullptr && instance->Dialogs() != nullptr) {
+        instance->Dialogs()->Error(ErrorBoxText(error.what()));
+      }
     }
   } catch (...) {
     // Showing the box failed too; the loop must go on regardless.

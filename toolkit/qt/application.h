@@ -7,6 +7,7 @@
 #include <string>
 
 class QApplication;
+class DialogHost;
 
 class Application {
  public:
@@ -29,11 +30,16 @@ class Application {
   void SetTerminateAction(std::function<void()> action) { terminateAction_ = std::move(action); }
   void ClearTerminateRequest() { terminateRequested_ = false; }
 
+  // Where the dispatch shows the error box: the program's dialog host.
+  void SetDialogs(DialogHost* dialogs) { dialogs_ = dialogs; }
+  DialogHost* Dialogs() const { return dialogs_; }
+
  private:
   std::unique_ptr<QApplication> qt_;
   std::string title_;
   bool terminateRequested_ = false;
   std::function<void()> terminateAction_;
+  DialogHost* dialogs_ = nullptr;
 };
 
 // Runs an event handler; an error that it does not catch ends it there and is shown in the error

@@ -1,18 +1,20 @@
 // An image control that shows one of our canvases pixel for pixel and reports the mouse.
 #pragma once
 
-#include <QWidget>
 #include <functional>
 #include <optional>
 
 #include "toolkit/plain/canvas.h"
+#include "toolkit/qt/widgets.h"
 
-class Image : public QWidget {
+class Image final : public Control {
  public:
-  Image(QWidget* parent, int x, int y, int width, int height);
+  Image(Container& parent, int x, int y, int width, int height);
 
   Canvas& Surface() { return canvas_; }
   const Canvas& Surface() const { return canvas_; }
+  // What the control shows: the picture when one is set, else the canvas.
+  const Canvas& Shown() const { return picture_ ? *picture_ : canvas_; }
 
   // Shows a picture of its own size instead of the canvas, unscaled from its top-left corner and
   // cut off where the control ends.
@@ -22,14 +24,7 @@ class Image : public QWidget {
   std::function<void(int x, int y)> OnMouseMove;
   std::function<void()> OnClick;
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
  private:
   Canvas canvas_;
   std::optional<Canvas> picture_;
-  bool pressed_ = false;
 };

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 
 #include "toolkit/qt/application.h"
 #include "toolkit/qt/qt.h"
@@ -49,16 +50,53 @@ std::string QtNameFilter(const std::string& filter) {
   return trimmed + " (" + pattern + ")";
 }
 
-std::optional<std::string> QtDialogHost::ChooseSaveFile(const SaveDialogOptions& options) {
+std::vector<std::string> QtNameFilters(const std::string& filters) {
+  std::vector<std::string> entries;
+  std::size_t at = 0;
+  while (at < filters.size()) {
+    const auto bar = filters.find('|', at);
+    if (bar == std::string::npos) {
+      entries.push_back(filters.substr(at));
+      break;
+    }
+    const auto next = filters.find('|', bar + 1);
+    const std::size_t end = next == std::string::npos ? filters.size() : next;
+    entries.push_back(QtNameFilter(filters.substr(at, end - at)));
+    at = end + 1;
+  }
+  return entries;
+}
+
+namespace {
+
+// Qt's own dialog: the same on every desktop, and it asks before replacing a file.
+std::optional<std::string> RunFileDialog(const FileDialogOptions& options, bool save,
+                                         const QString& title) {
   QFileDialog dialog(nullptr, QString(), ToQt(options.InitialDir));
-  // Qt's own dialog: the same on every desktop, and it asks before replacing a file.
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setWindowTitle(options.Picture ? QStringLiteral("Salvar imagem")
-                                        : QStringLiteral("Salvar como"));
-  dialog.setNameFilter(ToQt(QtNameFilter(options.Filter)));
-  dialog.selectFile(ToQt(options.FileName));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setWindowTitle(title);
+  QStringList filters;
+  for (const std::string& filter : QtNameFilters(options.Filter)) filters.push_back(ToQt(filter));
+  dialog.setNameFilters(filters);
+  if (options.FilterIndex >= 1 && options.FilterIndex <= filters.size()) {
+    dialog.selectNameFilter(filters[options.FilterIndex - 1]);
+  }
+  if (!options.FileName.empty()) dialog.selectFile(ToQt(options.FileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return FromQt(dialog.selectedFiles().constFirst());
+}
+
+}  // namespace
+
+std::optional<std::string> QtDialogHost::ChooseSaveFile(const SaveDialogOptions& options) {
+  return RunFileDialog(
+      options, true,
+      options.Picture ? QStringLiteral("Salvar imagem") : QStringLiteral("Salvar como"));
+}
+
+std::optional<std::string> QtDialogHost::ChooseOpenFile(const OpenDialogOptions& options) {
+  return RunFileDialog(options, false,
+                       options.Picture ? QStringLiteral("Abrir imagem") : QStringLiteral("Abrir"));
 }

@@ -3,23 +3,21 @@
 // place, and the cell's text follows every keystroke, as the program reads cells at any moment.
 #pragma once
 
-#include <QTableWidget>
 #include <string>
 #include <vector>
 
-#include "src/core/citymap.h"
+#include "toolkit/plain/gridcells.h"
+#include "toolkit/qt/widgets.h"
 
-class StringGrid : public QTableWidget, public GridCells {
+class StringGrid final : public Control, public GridCells {
  public:
-  StringGrid(QWidget* parent, int x, int y, int width, int height, std::vector<int> columnWidths);
+  StringGrid(Container& parent, int x, int y, int width, int height,
+             const std::vector<int>& columnWidths);
 
   std::string Cell(int column, int row) const override;
   void SetCell(int column, int row, const std::string& text) override;
-  int RowCount() const override { return rowCount(); }
+  int RowCount() const override;
   void SetRowCount(int rows) override;
-
- protected:
-  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
  private:
   void StyleCell(int column, int row);

@@ -1,11 +1,25 @@
 #include "toolkit/qt/widgets.h"
 
 #include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
 
 #include "toolkit/qt/application.h"
 #include "toolkit/qt/qt.h"
+
+// Our alignment values are Qt's, so they pass through unchanged.
+static_assert(unsigned{AlignLeft} == unsigned{Qt::AlignLeft} &&
+              unsigned{AlignRight} == unsigned{Qt::AlignRight} &&
+              unsigned{AlignHCenter} == unsigned{Qt::AlignHCenter} &&
+              unsigned{AlignTop} == unsigned{Qt::AlignTop} &&
+              unsigned{AlignVCenter} == unsigned{Qt::AlignVCenter});
 
 QFont ToolkitFont(const std::string& family, int pointSize, bool bold) {
   QFont font;
@@ -24,63 +38,150 @@ void Paint(QWidget* widget, Color color) {
   widget->setAutoFillBackground(true);
 }
 
+// The window of a form: asks the form before it closes.
+class FormWindow final : public QWidget {
+ public:
+  FormWindow() {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  }
+  std::function<bool()>* closeQuery = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    bool close = true;
+    if (closeQuery != nullptr && *closeQuery) Dispatch([&] { close = (*closeQuery)(); });
+    if (close) {
+      event->accept();
+    } else {
+      event->ignore();
+    }
+  }
+};
+
+template <typename T>
+T* As(QWidget* widget) {
+  return static_cast<T*>(widget);
+}
+
 }  // namespace
 
-Form::Form() : QWidget(nullptr) {
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+// --- Control -----------------------------------------------------------------------------------
+
+Control::~Control() = default;
+
+void Control::Show() {
+  widget_->show();
+}
+void Control::Hide() {
+  widget_->hide();
+}
+bool Control::Visible() const {
+  return !widget_->isHidden();
+}
+bool Control::Enabled() const {
+  return widget_->isEnabled();
+}
+void Control::SetEnabled(bool enabled) {
+  widget_->setEnabled(enabled);
+}
+std::string Control::AccessibleName() const {
+  return FromQt(widget_->accessibleName());
+}
+void Control::SetAccessibleName(const std::string& name) {
+  widget_->setAccessibleName(ToQt(name));
+}
+void Control::SetHint(const std::string& hint) {
+  widget_->setToolTip(ToQt(hint));
+}
+void Control::SetFixedSize(int width, int height) {
+  widget_->setFixedSize(width, height);
+}
+void Control::SetFixedWidth(int width) {
+  widget_->setFixedWidth(width);
+}
+void Control::SetFont(const std::string& family, int pointSize, bool bold) {
+  widget_->setFont(ToolkitFont(family, pointSize, bold));
+  FontChanged();
 }
 
+void SetTabOrder(std::initializer_list<const Control*> order) {
+  const Control* previous = nullptr;
+  for (const Control* control : order) {
+    if (previous != nullptr) QWidget::setTabOrder(previous->Widget(), control->Widget());
+    previous = control;
+  }
+}
+
+// --- Form --------------------------------------------------------------------------------------
+
+Form::Form() : Form(std::make_unique<FormWindow>()) {}
+
+Form::Form(std::unique_ptr<QWidget> window) : Container(window.get()), window_(std::move(window)) {
+  As<FormWindow>(window_.get())->closeQuery = &OnCloseQuery;
+}
+
+Form::~Form() = default;
+
 void Form::SetCaption(const std::string& caption) {
-  setWindowTitle(ToQt(caption));
+  window_->setWindowTitle(ToQt(caption));
 }
 void Form::SetClientSize(int width, int height) {
-  resize(width, height);
+  window_->resize(width, height);
 }
 void Form::SetPosition(int x, int y) {
-  move(x, y);
+  window_->move(x, y);
 }
 void Form::SetColor(Color color) {
-  Paint(this, color);
+  Paint(window_.get(), color);
 }
 
 void Form::SetResizable(bool resizable) {
   if (resizable) {
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window_->setMinimumSize(0, 0);
+    window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   } else {
-    setFixedSize(size());
+    window_->setFixedSize(window_->size());
   }
 }
 
-void Form::closeEvent(QCloseEvent* event) {
-  bool close = true;
-  if (OnCloseQuery) Dispatch([&] { close = OnCloseQuery(); });
-  if (close) {
-    event->accept();
-  } else {
-    event->ignore();
-  }
+// --- Panel and frame ---------------------------------------------------------------------------
+
+namespace {
+
+QFrame* MakePanel(QWidget* parent, int x, int y, int width, int height, Color color) {
+  auto* panel = new QFrame(parent);
+  panel->setGeometry(x, y, width, height);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panel->setLineWidth(1);
+  Paint(panel, color);
+  return panel;
 }
 
-Panel::Panel(QWidget* parent, int x, int y, int width, int height, Color color) : QFrame(parent) {
-  setGeometry(x, y, width, height);
-  setFrameStyle(QFrame::Panel | QFrame::Raised);
-  setLineWidth(1);
-  Paint(this, color);
+QGroupBox* MakeFrame(QWidget* parent, int x, int y, int width, int height,
+                     const std::string& title) {
+  auto* frame = new QGroupBox(ToQt(title), parent);
+  frame->setGeometry(x, y, width, height);
+  return frame;
 }
+
+}  // namespace
+
+Panel::Panel(Container& parent, int x, int y, int width, int height, Color color)
+    : Container(MakePanel(parent.Widget(), x, y, width, height, color)) {}
 
 void Panel::SetColor(Color color) {
-  Paint(this, color);
+  Paint(Widget(), color);
 }
 
-Frame::Frame(QWidget* parent, int x, int y, int width, int height, const std::string& title)
-    : QGroupBox(ToQt(title), parent) {
-  setGeometry(x, y, width, height);
-}
+Frame::Frame(Container& parent, int x, int y, int width, int height, const std::string& title)
+    : Container(MakeFrame(parent.Widget(), x, y, width, height, title)) {}
 
-Label::Label(QWidget* parent, int x, int y, const std::string& caption) : QLabel(parent) {
-  move(x, y);
+// --- Label -------------------------------------------------------------------------------------
+
+Label::Label(Container& parent, int x, int y, const std::string& caption)
+    : Control(new QLabel(parent.Widget())) {
+  Widget()->move(x, y);
   SetCaption(caption);
 }
 
@@ -90,81 +191,90 @@ void Label::SetCaption(const std::string& caption) {
 }
 
 void Label::SetFontColor(Color color) {
-  QPalette palette = this->palette();
+  QPalette palette = Widget()->palette();
   palette.setColor(QPalette::WindowText, ToQtColor(color));
-  setPalette(palette);
+  Widget()->setPalette(palette);
 }
 
-void Label::SetBackColor(Color color) {
-  Paint(this, color);
+void Label::SetAlignment(unsigned alignment) {
+  As<QLabel>(Widget())->setAlignment(Qt::Alignment::fromInt(static_cast<int>(alignment)));
 }
 
 void Label::SetWrapAtDashes(bool wrap) {
   wrapAtDashes_ = wrap;
-  setWordWrap(wrap);
+  As<QLabel>(Widget())->setWordWrap(wrap);
   Refresh();
 }
 
 void Label::Refresh() {
+  auto* label = As<QLabel>(Widget());
   QString shown = ToQt(caption_);
   // A zero-width space after each dash gives the line breaker a place to break a route.
   if (wrapAtDashes_) shown.replace(QLatin1Char('-'), QStringLiteral("-\u200B"));
-  setText(shown);
-  if (!wrapAtDashes_) adjustSize();
+  label->setText(shown);
+  // A label takes the size of its caption in its font, unless it wraps within a fixed box.
+  if (!wrapAtDashes_) label->adjustSize();
 }
 
-Edit::Edit(QWidget* parent, int x, int y, int width, const std::string& text) : QLineEdit(parent) {
-  setGeometry(x, y, width, 24);
+// --- Edit --------------------------------------------------------------------------------------
+
+Edit::Edit(Container& parent, int x, int y, int width, const std::string& text)
+    : Control(new QLineEdit(parent.Widget())) {
+  Widget()->setGeometry(x, y, width, 24);
   SetText(text);
 }
 
 std::string Edit::Text() const {
-  return FromQt(text());
+  return FromQt(As<QLineEdit>(Widget())->text());
 }
 void Edit::SetText(const std::string& text) {
-  setText(ToQt(text));
-}
-void Edit::SetHint(const std::string& hint) {
-  setToolTip(ToQt(hint));
+  As<QLineEdit>(Widget())->setText(ToQt(text));
 }
 
-Button::Button(QWidget* parent, int x, int y, int width, int height, const std::string& caption)
-    : QPushButton(parent) {
-  setGeometry(x, y, width, height);
+// --- Button ------------------------------------------------------------------------------------
+
+Button::Button(Container& parent, int x, int y, int width, int height, const std::string& caption)
+    : Control(new QPushButton(parent.Widget())) {
+  auto* button = As<QPushButton>(Widget());
+  button->setGeometry(x, y, width, height);
   SetCaption(caption);
-  setAutoDefault(false);
-  connect(this, &QPushButton::clicked, this, [this] {
+  button->setAutoDefault(false);
+  QObject::connect(button, &QPushButton::clicked, button, [this] {
     if (OnClick) Dispatch(OnClick);
   });
 }
 
 std::string Button::Caption() const {
-  return FromQt(text());
+  return FromQt(As<QPushButton>(Widget())->text());
 }
 
 void Button::SetCaption(const std::string& caption) {
-  setText(ToQt(caption));
-  setAccessibleName(ToQt(caption));
+  As<QPushButton>(Widget())->setText(ToQt(caption));
+  SetAccessibleName(caption);
 }
 
-Timer::Timer(QObject* parent) : QObject(parent) {
-  timer_.setTimerType(Qt::CoarseTimer);
-  connect(&timer_, &QTimer::timeout, this, [this] {
+// --- Timer -------------------------------------------------------------------------------------
+
+Timer::Timer() : timer_(std::make_unique<QTimer>()) {
+  timer_->setTimerType(Qt::CoarseTimer);
+  QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this] {
     if (enabled_ && OnTimer) Dispatch(OnTimer);
   });
 }
+
+Timer::~Timer() = default;
 
 void Timer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
   if (enabled) {
-    timer_.start(interval_);
+    timer_->start(interval_);
   } else {
-    timer_.stop();
+    timer_->stop();
   }
 }
 
 void Timer::SetInterval(int milliseconds) {
   interval_ = milliseconds;
-  if (enabled_) timer_.start(interval_);
+  if (enabled_) timer_->start(interval_);
 }

@@ -1,107 +1,171 @@
 // The controls of our toolkit on Qt 6 Widgets: forms, panels, labels, edit boxes, buttons,
 // framed groups and a timer, with the names and behaviour a classic desktop toolkit gives them.
+// Each control owns one Qt widget (through Qt's parent ownership) and hides it: the forms see
+// toolkit calls only, and tests reach the widget through Widget().
 #pragma once
 
-#include <QFrame>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QObject>
-#include <QPushButton>
-#include <QTimer>
-#include <QWidget>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "toolkit/plain/canvas.h"
+#include "toolkit/plain/ticktimer.h"
 
-// A font by its family name, with look-alikes for machines that lack it.
-QFont ToolkitFont(const std::string& family, int pointSize, bool bold = false);
+class QWidget;
+class QTimer;
+
+// Where a caption stands in its control; the values combine, one horizontal and one vertical.
+enum Alignment : unsigned {
+  AlignLeft = 0x1,
+  AlignRight = 0x2,
+  AlignHCenter = 0x4,
+  AlignTop = 0x20,
+  AlignVCenter = 0x80,
+};
+
+class Control {
+ public:
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+  virtual ~Control();
+
+  // The Qt widget behind the control, for tests that drive or inspect it.
+  QWidget* Widget() const { return widget_; }
+
+  void Show();
+  void Hide();
+  // Shown in its own right, whatever its parents show.
+  bool Visible() const;
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+  std::string AccessibleName() const;
+  void SetAccessibleName(const std::string& name);
+  // The tip shown when the pointer rests on the control.
+  void SetHint(const std::string& hint);
+  void SetFixedSize(int width, int height);
+  void SetFixedWidth(int width);
+  // A font by its family name, with look-alikes for machines that lack it.
+  void SetFont(const std::string& family, int pointSize, bool bold = false);
+
+ protected:
+  explicit Control(QWidget* widget) : widget_(widget) {}
+  virtual void FontChanged() {}
+
+ private:
+  QWidget* widget_;
+};
+
+// A control that holds others. It owns the controls made in it; their Qt widgets belong to its
+// Qt widget, as Qt's parent ownership has it.
+class Container : public Control {
+ public:
+  template <typename T, typename... Args>
+  T* Add(Args&&... args) {
+    auto control = std::make_unique<T>(*this, std::forward<Args>(args)...);
+    T* made = control.get();
+    children_.push_back(std::move(control));
+    return made;
+  }
+
+ protected:
+  using Control::Control;
+
+ private:
+  std::vector<std::unique_ptr<Control>> children_;
+};
 
 // A top-level window. Sizes are of the client area.
-class Form : public QWidget {
+class Form : public Container {
  public:
   Form();
+  ~Form() override;
+
   void SetCaption(const std::string& caption);
   void SetClientSize(int width, int height);
   void SetPosition(int x, int y);
   void SetColor(Color color);
   // A fixed single border, or a frame the user can resize.
   void SetResizable(bool resizable);
-  void Show() { show(); }
-  void Hide() { hide(); }
 
   // Asked when the user closes the window from its title bar; false keeps it open.
   std::function<bool()> OnCloseQuery;
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
+ private:
+  explicit Form(std::unique_ptr<QWidget> window);
+  // Destroyed before the controls, so that no Qt event reaches a control that is gone.
+  std::unique_ptr<QWidget> window_;
 };
 
-class Panel : public QFrame {
+class Panel : public Container {
  public:
-  Panel(QWidget* parent, int x, int y, int width, int height, Color color);
+  Panel(Container& parent, int x, int y, int width, int height, Color color);
   void SetColor(Color color);
-  void Show() { show(); }
-  void Hide() { hide(); }
-  // Shown in its own right, whatever its parents show.
-  bool Visible() const { return !isHidden(); }
 };
 
-class Frame : public QGroupBox {
+class Frame : public Container {
  public:
-  Frame(QWidget* parent, int x, int y, int width, int height, const std::string& title = "");
+  Frame(Container& parent, int x, int y, int width, int height, const std::string& title = "");
 };
 
-class Label : public QLabel {
+class Label : public Control {
  public:
-  Label(QWidget* parent, int x, int y, const std::string& caption);
+  Label(Container& parent, int x, int y, const std::string& caption);
   // The caption as set, character for character.
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
   void SetFontColor(Color color);
-  void SetBackColor(Color color);
+  void SetAlignment(unsigned alignment);
   // Long captions without blanks (routes) wrap at any dash instead of running off the panel.
   void SetWrapAtDashes(bool wrap);
 
  private:
+  void FontChanged() override { Refresh(); }
   void Refresh();
 
   std::string caption_;
   bool wrapAtDashes_ = false;
 };
 
-class Edit : public QLineEdit {
+class Edit : public Control {
  public:
-  Edit(QWidget* parent, int x, int y, int width, const std::string& text);
+  Edit(Container& parent, int x, int y, int width, const std::string& text);
   std::string Text() const;
   void SetText(const std::string& text);
-  void SetHint(const std::string& hint);
 };
 
-class Button : public QPushButton {
+class Button : public Control {
  public:
-  Button(QWidget* parent, int x, int y, int width, int height, const std::string& caption);
+  Button(Container& parent, int x, int y, int width, int height, const std::string& caption);
   std::string Caption() const;
   void SetCaption(const std::string& caption);
   std::function<void()> OnClick;
 };
 
+// Keyboard focus moves through the controls in this order.
+void SetTabOrder(std::initializer_list<const Control*> order);
+
 // Ticks arrive on the user-interface thread, also while a modal box is open.
-class Timer : public QObject {
+class Timer final : public TickTimer {
  public:
-  explicit Timer(QObject* parent);
-  bool Enabled() const { return enabled_; }
+  Timer();
+  ~Timer() override;
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
+
+  bool Enabled() const override { return enabled_; }
   // Enabling starts a full interval; enabling an enabled timer changes nothing.
-  void SetEnabled(bool enabled);
-  int Interval() const { return interval_; }
-  void SetInterval(int milliseconds);
+  void SetEnabled(bool enabled) override;
+  int Interval() const override { return interval_; }
+  void SetInterval(int milliseconds) override;
   std::function<void()> OnTimer;
   // The Qt timer behind it, for tests that watch it.
-  const QTimer& QtTimer() const { return timer_; }
+  const QTimer& QtTimer() const { return *timer_; }
 
  private:
-  QTimer timer_;
+  std::unique_ptr<QTimer> timer_;
   bool enabled_ = false;
   int interval_ = 1000;
 };

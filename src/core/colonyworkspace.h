@@ -1,0 +1,42 @@
+// The colony's working arrays: what one construction needs besides the problem state, and the
+// visibility cache that lasts across ticks and runs. A context owns one, so that a tick never
+// allocates and two colonies never share anything.
+#pragma once
+
+#include <cstdint>
+
+#include "src/core/setup.h"
+
+// Index 0 is left unused so that city and ant numbers index the working arrays directly.
+inline constexpr int ColonySlots = CityCapacity + 1;
+
+// Plain arrays keep the inner loops free of calls.
+struct ColonyWorkspace {
+  // --- One construction ---
+  // Trail and distance do not change while the ants build their tours, so the weight of an edge
+  // is the same at every step of one construction. Each edge is weighed on its first use in the
+  // tick, never before: an edge that no ant looks at must not raise a floating-point error that
+  // the step-by-step arithmetic would not raise, and an error arises at the same point of the
+  // tick. Trail and distance are symmetric, so one evaluation serves both directions.
+  std::uint8_t known[ColonySlots][ColonySlots] = {};
+  double weight[ColonySlots][ColonySlots] = {};  // power(trail, Alfa) * power(1 / distance, Beta)
+  long double visibility[ColonySlots][ColonySlots] = {};   // power(1 / distance, Beta), unstored
+  double storedVisibility[ColonySlots][ColonySlots] = {};  // as a double, NaN where it won't fit
+  bool hasTwin[ColonySlots] = {};                          // another city stands at the same place
+  // [ant]: bit c is set while city c is not in the ant's tour.
+  std::uint64_t unvisited[ColonySlots] = {};
+  // The cities of the step being taken, ascending: the candidate list.
+  std::int32_t candidates[ColonySlots] = {};
+  // The step being taken, in candidate order: the weights before normalisation, and their plain
+  // running sums.
+  double raw[ColonySlots] = {};
+  double running[ColonySlots] = {};
+
+  // --- Kept across ticks and runs ---
+  // The visibility depends on the distance and BETA only, which stay the same for a whole run;
+  // it is kept together with the distance it was computed from, and only a value that was
+  // computed without error is kept. A change of BETA forgets it all.
+  bool seen[ColonySlots][ColonySlots] = {};
+  double seenDistance[ColonySlots][ColonySlots] = {};
+  double seenBeta = 0;
+};

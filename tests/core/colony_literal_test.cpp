@@ -1,0 +1,282 @@
+// The fast tick against a literal step-by-step construction, bit for bit, after every tick.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "src/core/citymap.h"
+#include "src/core/colony.h"
+#include "src/core/setup.h"
+#include "src/core/support.h"
+#include "tests/support/builders.h"
+#include "tests/support/colony_helpers.h"
+#include "toolkit/plain/canvas.h"
+
+namespace {
+
+using namespace colony_test;
+
+// --- The construction against its literal statement ---------------------------------------------
+
+// Every rule of the construction written out as plainly as possible: every weight evaluated where
+// it is used, every city marked and normalised at every step, every bound computed.
+void LiteralConstructTours(ProblemState& s, RandomSource& random) {
+  const int n = s.CityCount;
+  const int m = s.AntCount;
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) s.TrailDeposit[i][j] = 0;
+    for (int k = 1; k <= m; ++k) s.ChoiceWeight[k][i] = -1;
+  }
+  for (int k = 1; k <= m; ++k) {
+    s.AntTour[k][1] = RoundToEven(static_cast<long double>(random.Next()) * n);
+    if (s.AntTour[k][1] == 0) s.AntTour[k][1] = n;
+    for (int p = 2; p <= n; ++p) s.AntTour[k][p] = 0;
+  }
+  for (int step = 2; step <= n - 1; ++step) {
+    for (int k = 1; k <= m; ++k) {
+      Slots<std::int32_t>& tour = s.AntTour[k];
+      Slots<double>& weight = s.ChoiceWeight[k];
+      s.CurrentCity = tour[step - 1];
+      const int from = s.CurrentCity;
+      for (int p = 1; p <= n; ++p) {
+        if (tour[p] != 0) weight[tour[p]] = 0;
+      }
+      std::array<bool, CityCapacity + 1> inTour{};
+      for (int p = 1; p <= n; ++p) inTour[static_cast<std::size_t>(tour[p])] = true;
+      std::array<int, CityCapacity + 1> candidate{};
+      int count = 0;
+      for (int j = 1; j <= n; ++j) {
+        if (!inTour[static_cast<std::size_t>(j)]) candidate[static_cast<std::size_t>(++count)] = j;
+      }
+      const auto cand = [&candidate](int i) { return candidate[static_cast<std::size_t>(i)]; };
+
+      int twin = 0;
+      for (int i = count; i >= 1; --i) {
+        if (s.Distance[from][cand(i)] == 0) twin = i;
+      }
+      if (twin != 0) {
+        for (int i = 1; i <= count; ++i) weight[cand(i)] = i == twin ? 1 : 0;
+      } else {
+        double sum = 0;
+        for (int i = 1; i <= count; ++i) {
+          const int j = cand(i);
+          const long double trail = Power(s.Trail[from][j], s.Alfa);
+          weight[j] = StoreReal(trail * Power(1.0L / s.Distance[from][j], s.Beta));
+          sum = StoreReal(static_cast<long double>(sum) + weight[j]);
+        }
+        if (sum == 0) {
+          for (int i = 1; i <= count; ++i) {
+            const int j = cand(i);
+            weight[j] = StoreReal(Power(1.0L / s.Distance[from][j], s.Beta));
+            sum = StoreReal(static_cast<long double>(sum) + weight[j]);
+          }
+        }
+        if (sum == 0) {
+          for (int i = 1; i <= count; ++i) weight[cand(i)] = StoreReal(1.0L / count);
+        } else {
+          for (int j = 1; j <= n; ++j) {
+            weight[j] = StoreReal(static_cast<long double>(weight[j]) / sum);
+          }
+        }
+      }
+
+      std::array<double, CityCapacity + 1> bound{};
+      bound[1] = StoreReal(360.0L * weight[cand(1)]);
+      for (int i = 2; i <= count; ++i) {
+        bound[static_cast<std::size_t>(i)] =
+            StoreReal(360.0L * weight[cand(i)] + bound[static_cast<std::size_t>(i - 1)]);
+      }
+      const double r = StoreReal(360.0L * random.Next());
+      if (count == 2) {
+        if (bound[1] < r && r < bound[2]) {
+          tour[step] = cand(2);
+          tour[step + 1] = cand(1);
+        } else {
+          tour[step] = cand(1);
+          tour[step + 1] = cand(2);
+        }
+      } else {
+        int chosen = 1;
+        for (int i = 2; i <= count; ++i) {
+          if (bound[static_cast<std::size_t>(i - 1)] < r &&
+              r < bound[static_cast<std::size_t>(i)]) {
+            chosen = i;
+            break;
+          }
+        }
+        tour[step] = cand(chosen);
+      }
+    }
+  }
+}
+
+// The first field where the two states differ, or nothing.
+std::string Difference(const ProblemState& a, const ProblemState& b) {
+  const int n = a.CityCount;
+  if (a.CurrentCity != b.CurrentCity) return "CurrentCity";
+  for (int k = 1; k <= a.AntCount; ++k) {
+    for (int j = 1; j <= n; ++j) {
+      if (a.AntTour[k][j] != b.AntTour[k][j]) return "AntTour ant " + std::to_string(k);
+      if (!SameBits(a.ChoiceWeight[k][j], b.ChoiceWeight[k][j])) {
+        return "ChoiceWeight ant " + std::to_string(k) + " city " + std::to_string(j);
+      }
+    }
+  }
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      if (!SameBits(a.Trail[i][j], b.Trail[i][j])) return "Trail";
+      if (!SameBits(a.TrailDeposit[i][j], b.TrailDeposit[i][j])) return "TrailDeposit";
+    }
+  }
+  return {};
+}
+
+struct LiteralCase {
+  const char* name;
+  int cities;
+  std::vector<Point> places;  // when empty: scattered cities
+  Parameters with;
+  int ticks;
+  bool overflows = false;  // the first tick raises FloatError
+};
+
+void PrintTo(const LiteralCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// The fault raised by a construction, if any.
+template <typename Construct>
+std::optional<FloatFault> FaultOf(Construct construct) {
+  try {
+    construct();
+  } catch (const FloatError& error) {
+    return error.Fault();
+  }
+  return std::nullopt;
+}
+
+// A square grid of side `side` with the given spacing.
+std::vector<Point> Grid(int side, double spacing) {
+  std::vector<Point> cities;
+  for (int i = 0; i < side * side; ++i)
+    cities.push_back({spacing * (i % side), spacing * (i / side)});
+  return cities;
+}
+
+class LiteralConstructionTest : public ::testing::TestWithParam<LiteralCase> {};
+
+TEST_P(LiteralConstructionTest, TickIsBitIdenticalToTheLiteralConstruction) {
+  const LiteralCase& c = GetParam();
+  const std::vector<Point> cities = c.places.empty() ? ScatteredCities(c.cities, 5) : c.places;
+  const auto made = StartedRun(cities, c.with);
+  ProblemState* fast = &made->context.Problem;
+  RandomSource& random = made->context.Random;
+  auto literal = std::make_unique<ProblemState>();
+  Configure(*literal, cities, c.with);
+  StartRun(*literal);
+  const int n = fast->CityCount;
+
+  for (int tick = 1; tick <= c.ticks; ++tick) {
+    const std::uint32_t before = random.State();
+    const auto literalFault = FaultOf([&] { LiteralConstructTours(*literal, random); });
+    const std::uint32_t after = random.State();
+    random.SetState(before);
+    const auto fastFault =
+        FaultOf([&] { ConstructTours(*fast, made->context.Colony, made->context.Random); });
+    ASSERT_EQ(fastFault, literalFault) << "tick " << tick;
+    ASSERT_EQ(random.State(), after) << "tick " << tick;
+    if (literalFault) {
+      // The error ends the tick where it arose: the same draws, the same cities placed.
+      EXPECT_TRUE(c.overflows);
+      EXPECT_EQ(fast->CurrentCity, literal->CurrentCity);
+      for (int k = 1; k <= fast->AntCount; ++k) {
+        EXPECT_EQ(TourOf(fast->AntTour[k], n), TourOf(literal->AntTour[k], n));
+      }
+      return;
+    }
+    ASSERT_EQ(Difference(*fast, *literal), "") << "tick " << tick;
+    for (int k = 1; k <= fast->AntCount; ++k) {
+      ASSERT_TRUE(IsPermutation(fast->AntTour[k], n)) << "tick " << tick << " ant " << k;
+    }
+    UpdateTrailAndBestTours(*fast);
+    UpdateTrailAndBestTours(*literal);
+  }
+  EXPECT_FALSE(c.overflows) << "no FloatError";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colony, LiteralConstructionTest,
+    ::testing::Values(
+        LiteralCase{"Defaults", 42, {}, {.ants = 42}, 80},
+        LiteralCase{"FractionalExponents",
+                    20,
+                    {},
+                    {.alfa = 1.5, .beta = 2.5, .p = 0.7, .c = 0.5, .ants = 15},
+                    150},
+        LiteralCase{"EqualShares", 9, {}, {.alfa = 0, .beta = 0, .ants = 9}, 300},
+        LiteralCase{"StrongExponents", 30, {}, {.alfa = 5, .beta = 5, .p = 0.9, .ants = 30}, 150},
+        LiteralCase{"NoStartTrailNoMemory", 12, {}, {.alfa = 2, .p = 0, .c = 0, .ants = 12}, 200},
+        LiteralCase{"TrailUnderflows", 10, {}, {.q = 0, .p = 0.01, .c = 1, .ants = 8}, 250},
+        LiteralCase{"CoincidentCities",
+                    0,
+                    {{10, 10},
+                     {50, 50},
+                     {10, 10},
+                     {50, 50},
+                     {80, 20},
+                     {50, 50},
+                     {10, 10},
+                     {30, 90},
+                     {80, 20},
+                     {60, 40}},
+                    {.beta = 2, .ants = 10},
+                    200},
+        // Weights near the top of the double range: sums beyond 2^1000, and then beyond it.
+        LiteralCase{
+            "HugeWeights", 0, Grid(3, 2e-61), {.beta = 5, .q = 0, .p = 1, .c = 1, .ants = 9}, 50},
+        LiteralCase{"WeightSumOverflows",
+                    0,
+                    Grid(3, 1.5e-62),
+                    {.beta = 5, .q = 0, .p = 1, .c = 1, .ants = 3},
+                    5,
+                    true}),
+    [](const ::testing::TestParamInfo<LiteralCase>& row) { return row.param.name; });
+
+// Runs one after another on the same cities with another BETA, on moved cities, and back: nothing
+// computed for an earlier run may leak into a later one.
+TEST(LiteralConstructionAcrossRuns, NothingCarriesOverFromAnEarlierRun) {
+  std::vector<Point> cities = ScatteredCities(10, 9);
+  const Parameters runs[] = {{.beta = 1, .ants = 10},
+                             {.beta = 2, .ants = 10},
+                             {.beta = 2, .ants = 10},
+                             {.beta = 1, .ants = 10}};
+  const auto made = MakeContext();
+  ProblemState* fast = &made->context.Problem;
+  RandomSource& random = made->context.Random;
+  auto literal = std::make_unique<ProblemState>();
+  for (std::size_t run = 0; run < std::size(runs); ++run) {
+    if (run == 2) cities[3] = {cities[3].x + 7, cities[3].y};
+    Configure(*fast, cities, runs[run]);
+    Configure(*literal, cities, runs[run]);
+    StartRun(*fast);
+    StartRun(*literal);
+    for (int tick = 1; tick <= 20; ++tick) {
+      const std::uint32_t before = random.State();
+      LiteralConstructTours(*literal, random);
+      random.SetState(before);
+      ConstructTours(*fast, made->context.Colony, random);
+      ASSERT_EQ(Difference(*fast, *literal), "") << "run " << run << ", tick " << tick;
+      UpdateTrailAndBestTours(*fast);
+      UpdateTrailAndBestTours(*literal);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// What tests and benchmarks build over and over: city sets, parameters, a context with its own
+// dialog host, a ready run, and a timer that a run can be driven with by hand.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "src/core/colony.h"
+#include "src/core/context.h"
+#include "src/core/setup.h"
+#include "tests/support/scripted_dialogs.h"
+#include "toolkit/plain/ticktimer.h"
+
+struct Point {
+  double x;
+  double y;
+};
+
+// The parameter panel's defaults, with ten ants.
+struct Parameters {
+  double alfa = 1;
+  double beta = 1;
+  double q = 100;
+  double p = 0.5;
+  double c = 0.000001;
+  int ants = 10;
+};
+
+// The parameters and the cities on a 100 by 100 map.
+inline void Configure(ProblemState& state, const std::vector<Point>& cities,
+                      const Parameters& with) {
+  state.Alfa = with.alfa;
+  state.Beta = with.beta;
+  state.Q = with.q;
+  state.P = with.p;
+  state.C = with.c;
+  state.AntCount = with.ants;
+  state.XMax = 100;
+  state.YMax = 100;
+  state.CityCount = static_cast<std::int32_t>(cities.size());
+  for (int i = 1; i <= state.CityCount; ++i) {
+    state.CityX[i] = cities[static_cast<std::size_t>(i - 1)].x;
+    state.CityY[i] = cities[static_cast<std::size_t>(i - 1)].y;
+  }
+}
+
+// Cities on a grid of tenths of a unit in the 100 by 100 map, from a fixed seed so that every run
+// sees the same map.
+inline std::vector<Point> ScatteredCities(int count, std::uint32_t seed) {
+  std::vector<Point> cities;
+  for (int i = 0; i < count; ++i) {
+    seed = seed * 1664525U + 1013904223U;
+    const double x = (seed >> 8) % 1000 / 10.0;
+    seed = seed * 1664525U + 1013904223U;
+    const double y = (seed >> 8) % 1000 / 10.0;
+    cities.push_back({x, y});
+  }
+  return cities;
+}
+
+inline const std::vector<Point> kSquare = {{10, 10}, {90, 10}, {90, 90}, {10, 90}};
+
+// A context with a scripted dialog host of its own; unscripted questions are answered No.
+struct TestContext {
+  explicit TestContext(char separator = '.') : context(dialogs, separator) {}
+  ScriptedDialogs dialogs;
+  Context context;
+};
+
+inline std::unique_ptr<TestContext> MakeContext(char separator = '.') {
+  return std::make_unique<TestContext>(separator);
+}
+
+// The run started on these cities, the random source at 0.
+inline std::unique_ptr<TestContext> StartedRun(const std::vector<Point>& cities,
+                                               const Parameters& with) {
+  auto made = MakeContext();
+  Configure(made->context.Problem, cities, with);
+  StartRun(made->context.Problem);
+  return made;
+}
+
+// One colony iteration on a context, as a tick computes it.
+inline void Tick(Context& context) {
+  ConstructTours(context.Problem, context.Colony, context.Random);
+  UpdateTrailAndBestTours(context.Problem);
+}
+
+// A timer that only remembers what it was told; ticks come from the test.
+class ManualTimer final : public TickTimer {
+ public:
+  bool Enabled() const override { return enabled_; }
+  void SetEnabled(bool enabled) override {
+    if (enabled && !enabled_) ++starts_;
+    enabled_ = enabled;
+  }
+  int Interval() const override { return interval_; }
+  void SetInterval(int milliseconds) override { interval_ = milliseconds; }
+  // How often it went from off to on.
+  int Starts() const { return starts_; }
+
+ private:
+  bool enabled_ = false;
+  int interval_ = 1000;
+  int starts_ = 0;
+};
