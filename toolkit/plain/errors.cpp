@@ -45,4 +45,6 @@ std::string InOutErrorText(int systemCode) {
 InOutError::InOutError(int systemCode)
     : ProgramError(InOutErrorText(systemCode)), code_(systemCode) {}
 
+FileTooLargeError::FileTooLargeError(std::size_t limit) : InOutError(EFBIG), limit_(limit) {}
+
 RangeError::RangeError() : ProgramError("Range check error") {}

@@ -1,6 +1,7 @@
 // The program's own errors: every failure a user can meet is one of these, with its text.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -36,6 +37,16 @@ class InOutError : public ProgramError {
 
  private:
   int code_;
+};
+
+// A file that holds more bytes than its reader accepts; its code is EFBIG.
+class FileTooLargeError : public InOutError {
+ public:
+  explicit FileTooLargeError(std::size_t limit);
+  std::size_t Limit() const { return limit_; }
+
+ private:
+  std::size_t limit_;
 };
 
 // The user's words for a system error number.
