@@ -69,6 +69,8 @@ struct ProblemState {
   Slots<std::int32_t> BestTourGlobal;  // shortest tour since the run started
   double BestLengthGlobal = 0;
   std::int32_t IterationCount = 0;  // iterations completed in the current run
+
+  bool operator==(const ProblemState&) const = default;
 };
 
 // The eight texts of the parameter panel, as typed.

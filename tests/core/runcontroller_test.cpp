@@ -1,0 +1,146 @@
+// The run controller without any window: start, iterations with their history, pause and
+// continue, holding for a question, and the one policy for an error.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "src/core/colony.h"
+#include "src/core/runcontroller.h"
+#include "tests/support/builders.h"
+
+namespace {
+
+class RunControllerTest : public ::testing::Test {
+ protected:
+  RunControllerTest() : controller(Ctx(), timer) {
+    controller.OnGoingChanged = [this](bool going) { told.push_back(going); };
+    controller.OnIteration = [this] { ++shown; };
+  }
+  Context& Ctx() { return made->context; }
+  void Configure(const std::vector<Point>& cities, const Parameters& with = {.ants = 4}) {
+    ::Configure(Ctx().Problem, cities, with);
+  }
+
+  std::unique_ptr<TestContext> made = MakeContext();
+  ManualTimer timer;
+  RunController controller;
+  std::vector<bool> told;  // every OnGoingChanged
+  int shown = 0;           // every OnIteration
+};
+
+TEST_F(RunControllerTest, EachIterationRecordsItsBestsAndMeanThenShowsIt) {
+  Configure(kSquare);
+  controller.Start();
+  EXPECT_TRUE(timer.Enabled());
+  EXPECT_TRUE(controller.Going());
+  EXPECT_EQ(told, std::vector<bool>{true});
+  EXPECT_EQ(Ctx().History.Size(), 0U);
+
+  const ProblemState& state = Ctx().Problem;
+  for (int k = 1; k <= 5; ++k) {
+    controller.Iterate();
+    ASSERT_EQ(Ctx().History.Size(), static_cast<std::size_t>(k));
+    const IterationRecord& record = Ctx().History[static_cast<std::size_t>(k - 1)];
+    EXPECT_EQ(record.IterationBest, state.BestLengthIteration);
+    EXPECT_EQ(record.RunBest, state.BestLengthGlobal);
+    EXPECT_EQ(record.Mean, MeanTourLength(state));
+    EXPECT_EQ(shown, k);
+  }
+  EXPECT_EQ(state.IterationCount, 5);
+
+  // A new run starts a new history.
+  controller.Start();
+  EXPECT_EQ(Ctx().History.Size(), 0U);
+}
+
+TEST_F(RunControllerTest, PauseContinueHoldAndStop) {
+  Configure(kSquare);
+  controller.Start();
+  controller.Pause();
+  EXPECT_FALSE(timer.Enabled());
+  EXPECT_FALSE(controller.Going());
+  controller.Continue();
+  EXPECT_TRUE(timer.Enabled());
+  EXPECT_TRUE(controller.Going());
+  EXPECT_EQ(told, (std::vector<bool>{true, false, true}));
+
+  // A question holds the run without telling the user it stopped, and resumes it as it was.
+  EXPECT_TRUE(controller.Hold());
+  EXPECT_FALSE(timer.Enabled());
+  EXPECT_TRUE(controller.Going());
+  controller.Resume(true);
+  EXPECT_TRUE(timer.Enabled());
+  controller.Pause();
+  EXPECT_FALSE(controller.Hold());
+  controller.Resume(false);
+  EXPECT_FALSE(timer.Enabled());
+
+  controller.Continue();
+  controller.Stop();
+  EXPECT_FALSE(timer.Enabled());
+  EXPECT_EQ(told, (std::vector<bool>{true, false, true, false, true})) << "a stop tells nothing";
+}
+
+TEST_F(RunControllerTest, AnErrorStopsTheRunBeforeItGoesOnAndKeepsTheHistory) {
+  // The share of a tiny tour overflows on the second iteration's deposit at the latest.
+  Configure({{0, 0}, {1e-300, 0}, {1e-300, 1e-300}, {0, 1e-300}, {5e-301, 0}},
+            {.beta = 0, .q = 1e300, .c = 1, .ants = 4});
+  controller.Start();
+  std::size_t before = 0;
+  EXPECT_THROW(
+      {
+        for (int tick = 0; tick < 3; ++tick) {
+          before = Ctx().History.Size();
+          controller.Iterate();
+        }
+      },
+      FloatError);
+  EXPECT_FALSE(timer.Enabled());
+  EXPECT_FALSE(controller.Going());
+  EXPECT_EQ(told.back(), false);
+  EXPECT_EQ(Ctx().History.Size(), before) << "the failed iteration is not recorded";
+  controller.Continue();
+  EXPECT_TRUE(timer.Enabled());
+}
+
+TEST_F(RunControllerTest, AFailedStartIsStoppedAsAnyError) {
+  Configure({{-1e308, 0}, {1e308, 0}, {0, 1}, {1, 1}});
+  EXPECT_THROW(controller.Start(), FloatError);
+  EXPECT_FALSE(timer.Enabled());
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
+TEST(MeanTourLength, SumsInAntOrderAndStaysFiniteBeyondTheDoubleRange) {
+  ProblemState state;
+  state.AntCount = 3;
+  state.TourLength[1] = 0.1;
+  state.TourLength[2] = 0.2;
+  state.TourLength[3] = 0.3;
+  // (0.1 + 0.2) + 0.3 rounded at each addition, not 0.6.
+  EXPECT_EQ(MeanTourLength(state), ((0.1 + 0.2) + 0.3) / 3);
+  EXPECT_NE(MeanTourLength(state), 0.6 / 3);
+
+  const double largest = std::numeric_limits<double>::max();
+  state.TourLength[1] = largest;
+  state.TourLength[2] = largest;
+  state.TourLength[3] = largest;
+  EXPECT_EQ(MeanTourLength(state), largest);
+}
+
+TEST(IterationHistory, KeepsTheFirstMillionIterationsAndCountsTheRest) {
+  auto history = std::make_unique<IterationHistory>();
+  for (std::size_t i = 0; i < IterationHistory::Capacity + 2; ++i) {
+    history->Record({static_cast<double>(i), 0, 0});
+  }
+  EXPECT_EQ(history->Size(), IterationHistory::Capacity);
+  EXPECT_EQ(history->Dropped(), 2U);
+  EXPECT_EQ(history->Records().back().IterationBest,
+            static_cast<double>(IterationHistory::Capacity - 1));
+  history->Clear();
+  EXPECT_EQ(history->Size(), 0U);
+  EXPECT_EQ(history->Dropped(), 0U);
+}
+
+}  // namespace
