@@ -8,6 +8,6 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   exit 2
 fi
 bash scripts/install-deps.sh
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOREL_TESTS=OFF -DVOREL_BENCH=OFF >/dev/null
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOREL_WERROR=OFF -DVOREL_TESTS=OFF -DVOREL_BENCH=OFF >/dev/null
 cmake --build build-release --target vorel
 exec ./build-release/vorel "$@"

@@ -15,13 +15,13 @@ files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find src toolkit tests bench f
 clang-format --dry-run -Werror $files || { echo "format: FAILED (clang-format -i fixes it)"; status=1; }
 
 echo "== build"
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOREL_WERROR=ON >/dev/null
 cmake --build build-test -j "$jobs"
 echo "== build with sanitizers"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=ON -DVOREL_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOREL_WERROR=ON -DVOREL_SANITIZE=ON -DVOREL_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 echo "== build fuzzers"
-CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOREL_FUZZ=ON >/dev/null
+CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOREL_FUZZ=ON -DVOREL_WERROR=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
 
 echo "== benchmark smoke run"

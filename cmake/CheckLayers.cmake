@@ -1,0 +1,49 @@
+# Fails when a file includes from a layer above its own, or when a file outside the Qt toolkit
+# names Qt. Run as: cmake -DSOURCE_DIR=<checkout> -P CheckLayers.cmake
+#
+#   toolkit/plain   <- src/core   <- src/forms   <- src/Project1.cpp
+#   toolkit/plain   <- toolkit/qt <- src/forms
+cmake_minimum_required(VERSION 3.25)
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+
+# What each folder may include from, besides itself.
+set(allowed_toolkit/plain "")
+set(allowed_toolkit/qt "toolkit/plain")
+set(allowed_src/core "toolkit/plain")
+set(allowed_src/forms "toolkit/plain;toolkit/qt;src/core")
+set(layers toolkit/plain toolkit/qt src/core src/forms)
+# Folders whose code must not name Qt: everything the program's own units are made of.
+set(qt_free toolkit/plain src/core src/forms)
+
+set(problems "")
+foreach(layer ${layers})
+  file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+  foreach(file ${files})
+    file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
+    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line ${includes})
+      if(line MATCHES "\"((toolkit|src)/[a-z]+)/")
+        set(target "${CMAKE_MATCH_1}")
+        if(NOT target STREQUAL layer AND NOT target IN_LIST allowed_${layer})
+          list(APPEND problems "${name}: includes from ${target}: ${line}")
+        endif()
+      endif()
+      if(layer IN_LIST qt_free AND line MATCHES "<Q[A-Za-z]+>")
+        list(APPEND problems "${name}: includes Qt: ${line}")
+      endif()
+    endforeach()
+    if(layer IN_LIST qt_free)
+      file(STRINGS "${file}" qt_lines REGEX "(^|[^A-Za-z0-9_])(Q[A-Z][A-Za-z]+|Qt::|qApp)")
+      foreach(line ${qt_lines})
+        list(APPEND problems "${name}: names Qt: ${line}")
+      endforeach()
+    endif()
+  endforeach()
+endforeach()
+
+if(problems)
+  list(JOIN problems "\n  " text)
+  message(FATAL_ERROR "The layers are crossed:\n  ${text}")
+endif()
