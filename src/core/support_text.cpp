@@ -1,5 +1,5 @@
-// Number texts and their parsing, independent of the C library's locale: the separator is our own
-// setting, and conversions go through <charconv>, which always uses the full stop.
+// Number texts and their parsing, independent of the C library's locale: the caller gives the
+// decimal separator, and conversions go through <charconv>, which always uses the full stop.
 #include <langinfo.h>
 #include <locale.h>
 
