@@ -302,19 +302,22 @@ void DrawLine(Canvas& map, Color color, PixelPoint from, PixelPoint to, int shif
 
 void StartRun(ProblemState& state) {
   const int n = state.CityCount;
-  state.IterationCount = 0;
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= n; ++j) {
-      state.Distance[i][j] = 0;
-      state.Trail[i][j] = state.C;
-    }
-  }
+  CheckCount(n);
+  // The distances are computed apart first: a start that fails leaves nothing of a run behind.
+  SlotMatrix<double> distance{};
   for (int i = 1; i < n; ++i) {
     for (int j = i + 1; j <= n; ++j) {
       const long double dx = static_cast<long double>(state.CityX[i]) - state.CityX[j];
       const long double dy = static_cast<long double>(state.CityY[i]) - state.CityY[j];
-      state.Distance[i][j] = StoreReal(std::sqrt(Power(dx, 2) + Power(dy, 2)));
-      state.Distance[j][i] = state.Distance[i][j];
+      distance[i][j] = StoreReal(std::sqrt(Power(dx, 2) + Power(dy, 2)));
+      distance[j][i] = distance[i][j];
+    }
+  }
+  state.IterationCount = 0;
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      state.Distance[i][j] = distance[i][j];
+      state.Trail[i][j] = state.C;
     }
   }
 }

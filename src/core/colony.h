@@ -9,7 +9,8 @@
 #include "src/core/support.h"
 #include "toolkit/plain/canvas.h"
 
-// Run start on the state: IterationCount 0, the distance matrix, the trail C over 1..N.
+// Run start on the state: IterationCount 0, the distance matrix, the trail C over 1..N. When a
+// distance does not fit a double it raises FloatError and changes nothing.
 void StartRun(ProblemState& state);
 // Run start on the map: cleared, then every city's marker.
 void DrawRunStart(const ProblemState& state, Canvas& map);

@@ -9,15 +9,11 @@ void RunController::SetGoing(bool going) {
 
 void RunController::Start() {
   context_.History.Clear();
+  // A start that fails leaves no run: the error goes on to its box, and nothing goes.
+  StartRun(context_.Problem);
   timer_.SetEnabled(true);
   // Whatever an earlier run left on it, the user is told that this one goes.
   SetGoing(true);
-  try {
-    StartRun(context_.Problem);
-  } catch (const ProgramError&) {
-    Halt();
-    throw;
-  }
 }
 
 void RunController::Iterate() {

@@ -13,7 +13,8 @@ class RunController {
   RunController(Context& context, TickTimer& timer) : context_(context), timer_(timer) {}
 
   // A new run on the problem as it stands: an empty history, the distances and the start trail;
-  // the run goes.
+  // the run goes. A start that fails (a distance beyond the double range) raises its error with
+  // no run begun: the timer stays off and the problem state as it was.
   void Start();
   // One iteration: the ants' tours, the trail, the best tours and the history's entry, then
   // OnIteration.

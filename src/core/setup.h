@@ -3,13 +3,15 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "toolkit/plain/errors.h"
 
 inline constexpr int CityCapacity = 42;
-// Start value of every best-length comparison: no tour measured yet.
-inline constexpr double LengthSentinel = 1e200;
+// Start value of every best-length comparison: no tour measured yet. Every finite length is
+// shorter, so the first iteration of a run always sets both best tours, however long its tours.
+inline constexpr double LengthSentinel = std::numeric_limits<double>::infinity();
 
 // A fixed array indexed 1..CityCapacity. Index 0 does not exist; any other index raises
 // RangeError rather than touching memory outside the storage.

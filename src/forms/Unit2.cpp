@@ -278,13 +278,15 @@ void TForm2::BitBtn7Click() {
 }
 
 void TForm2::BitBtn6Click() {
+  // The run starts before the city panel goes: a start that fails leaves the user where the
+  // cities can be corrected, with nothing of a run to continue.
+  run_.Start();
   Panel2->Hide();
   Panel10->Show();
   Label14->SetCaption(Edit10->Text());
   Label17->SetCaption(Edit7->Text());
   ShowLines(InitialIterationLines());
   DrawRunStart(context_.Problem, Image1->Surface());
-  run_.Start();
 }
 
 void TForm2::Timer1Timer() {

@@ -120,6 +120,20 @@ TEST_F(TrailUpdateTest, RunBestStartsAfreshOnTheFirstTickOnly) {
   }
 }
 
+// Tours longer than any fixed start value still make the first iteration's bests.
+TEST_F(ColonyTest, TheFirstIterationSetsBothBestsHoweverLongItsTours) {
+  Start({{0, 0}, {1e300, 0}, {1e300, 1e300}, {0, 1e300}}, {.q = 0, .ants = 3});
+  Tick();
+  EXPECT_GT(State().BestLengthGlobal, 1e300);
+  EXPECT_EQ(State().BestLengthIteration, State().BestLengthGlobal);
+  EXPECT_TRUE(IsPermutation(State().BestTourGlobal, 4));
+  EXPECT_TRUE(IsPermutation(State().BestTourIteration, 4));
+  const IterationLines lines = CurrentIterationLines(State(), '.');
+  EXPECT_EQ(lines.GlobalLength,
+            "Melhor viagem global : " + FloatText(State().BestLengthGlobal, '.'));
+  EXPECT_EQ(lines.GlobalRoute.find("0-0"), std::string::npos) << lines.GlobalRoute;
+}
+
 TEST_F(ColonyTest, SecondRunIgnoresTheFirstRunsBest) {
   Start(kSquare, {.ants = 4});
   for (int tick = 0; tick < 5; ++tick) Tick();

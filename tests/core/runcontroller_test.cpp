@@ -105,11 +105,16 @@ TEST_F(RunControllerTest, AnErrorStopsTheRunBeforeItGoesOnAndKeepsTheHistory) {
   EXPECT_TRUE(timer.Enabled());
 }
 
-TEST_F(RunControllerTest, AFailedStartIsStoppedAsAnyError) {
-  Configure({{-1e308, 0}, {1e308, 0}, {0, 1}, {1, 1}});
+TEST_F(RunControllerTest, AFailedStartBeginsNoRunAndChangesNothing) {
+  Configure({{1e308, 1e308}, {-1e308, -1e308}, {50, 50}, {10, 90}});
+  Ctx().Problem.IterationCount = 7;  // whatever a previous run left
+  const ProblemState before = Ctx().Problem;
   EXPECT_THROW(controller.Start(), FloatError);
   EXPECT_FALSE(timer.Enabled());
-  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(controller.Going());
+  EXPECT_TRUE(told.empty());
+  EXPECT_TRUE(Ctx().Problem == before);
+  EXPECT_EQ(Ctx().History.Size(), 0U);
 }
 
 TEST(MeanTourLength, SumsInAntOrderAndStaysFiniteBeyondTheDoubleRange) {

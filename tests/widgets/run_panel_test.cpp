@@ -71,6 +71,52 @@ TEST_F(RunPanel, TheRealTimerTicksOncePerSecond) {
   EXPECT_FALSE(form2->Timer1->QtTimer().isActive());
 }
 
+// Distances beyond the double range: the error box, and the cities stay as they were, ready to be
+// corrected, with no run to continue.
+TEST_F(RunPanel, AFailedStartLeavesTheCityPanelAsItWas) {
+  OpenCityPanel();
+  for (const auto& [x, y] : std::vector<std::pair<const char*, const char*>>{
+           {"1e308", "1e308"}, {"-1e308", "-1e308"}, {"50", "50"}, {"10", "90"}}) {
+    AddTyped(x, y);
+  }
+  const auto gridCells = [this] {
+    std::vector<std::string> cells;
+    for (int row = 0; row < form2->StringGrid1->RowCount(); ++row) {
+      for (int column = 0; column < 3; ++column) {
+        cells.push_back(form2->StringGrid1->Cell(column, row));
+      }
+    }
+    return cells;
+  };
+  const std::vector<std::string> cells = gridCells();
+  const std::vector<Color> map = form2->Image2->Surface().Pixels();
+  const ProblemState before = Problem();
+
+  for (int press = 1; press <= 2; ++press) {
+    Click(form2->BitBtn6);
+    EXPECT_EQ(dialogs.Texts(Kind::Error), std::vector<std::string>(static_cast<std::size_t>(press),
+                                                                   "Floating point overflow."));
+    EXPECT_TRUE(form2->Panel2->Visible());
+    EXPECT_FALSE(form2->Panel10->Visible());
+    EXPECT_FALSE(form2->Timer1->Enabled());
+    EXPECT_TRUE(Problem() == before);
+    EXPECT_EQ(gridCells(), cells);
+    EXPECT_EQ(form2->Image2->Surface().Pixels(), map);
+    EXPECT_TRUE(form2->BitBtn6->Enabled());
+  }
+
+  // Corrected, the same list runs.
+  form2->StringGrid1->SetCell(1, 1, "90");
+  form2->StringGrid1->SetCell(2, 1, "90");
+  form2->StringGrid1->SetCell(1, 2, "5");
+  form2->StringGrid1->SetCell(2, 2, "5");
+  Click(form2->BitBtn5);
+  Click(form2->BitBtn6);
+  EXPECT_TRUE(form2->Panel10->Visible());
+  Tick();
+  EXPECT_EQ(form2->Label24->Caption(), "Iteração : 1");
+}
+
 TEST_F(RunPanel, AFloatingPointErrorStopsTheRunBeforeItsOneBox) {
   form2->Edit2->SetText("200");
   OpenCityPanel();
