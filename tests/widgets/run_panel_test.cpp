@@ -1,4 +1,6 @@
 // The run panel: run start, ticks, pause and continue, and an error during a tick.
+#include <QAccessible>
+
 #include "tests/widgets/app_fixture.h"
 
 namespace {
@@ -44,6 +46,20 @@ TEST_F(RunPanel, EveryTickShowsTheIterationAndItsTours) {
   Tick();
   EXPECT_EQ(Lines()[0], "Iteração : 2");
   EXPECT_TRUE(dialogs.Log().empty());
+}
+
+// A screen reader reads a route exactly as captioned: no break characters of the wrapping.
+TEST_F(RunPanel, RouteLabelsReadAsTheirCaptions) {
+  std::vector<QPoint> cities;
+  for (int i = 0; i < 30; ++i) cities.push_back({20 + 12 * i, 40 + (i * 37) % 150});
+  StartRun(cities);
+  Tick();
+  for (const Label* route : {form2->Label26, form2->Label28}) {
+    ASSERT_GT(route->Caption().size(), 100U) << "long enough to wrap";
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(route->Widget());
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->text(QAccessible::Name).toStdString(), route->Caption());
+  }
 }
 
 TEST_F(RunPanel, PauseAndContinueKeepTheCount) {

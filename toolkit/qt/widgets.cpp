@@ -209,8 +209,12 @@ void Label::SetWrapAtDashes(bool wrap) {
 void Label::Refresh() {
   auto* label = As<QLabel>(Widget());
   QString shown = ToQt(caption_);
-  // A zero-width space after each dash gives the line breaker a place to break a route.
-  if (wrapAtDashes_) shown.replace(QLatin1Char('-'), QStringLiteral("-\u200B"));
+  // A zero-width space after each dash gives the line breaker a place to break a route; a screen
+  // reader is given the caption itself, without them.
+  if (wrapAtDashes_) {
+    shown.replace(QLatin1Char('-'), QStringLiteral("-\u200B"));
+    label->setAccessibleName(ToQt(caption_));
+  }
   label->setText(shown);
   // A label takes the size of its caption in its font, unless it wraps within a fixed box.
   if (!wrapAtDashes_) label->adjustSize();
