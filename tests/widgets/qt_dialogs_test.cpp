@@ -1,6 +1,12 @@
 // The real boxes: captions, icons, buttons and the keys that answer them.
+#include <unistd.h>
+
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -115,6 +121,57 @@ TEST(QtDialogs, OpenDialogTakesAnExistingFileWithEveryFilterAndTheChosenOneFirst
     dialog->reject();
   });
   EXPECT_EQ(host.ChooseOpenFile(options), std::nullopt);
+}
+
+// Qt's own dialogs speak the program's language, whatever the user's locale.
+TEST(QtDialogs, TheSaveDialogAndItsReplaceQuestionAreInPortuguese) {
+  const QString folder = QDir::tempPath() + "/vorel-dialog-" + QString::number(getpid());
+  QDir().mkpath(folder);
+  const QString existing = folder + "/Relatorio.txt";
+  QFile file(existing);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+
+  QtDialogHost host;
+  SaveDialogOptions options;
+  options.Filter = "Arquivos (*.*)|*.*";
+  options.FileName = "Relatorio.txt";
+  options.InitialDir = folder.toStdString();
+  QString question;
+  QStringList questionButtons;
+  WhenOpen([&](QWidget* widget) {
+    auto* dialog = qobject_cast<QFileDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    QStringList captions;
+    for (QAbstractButton* button : buttons->buttons()) captions << button->text();
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{"&Salvar", "Cancelar"})) << captions.join(", ").toStdString();
+    QStringList labels;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text();
+    EXPECT_TRUE(labels.contains("&Nome do arquivo:")) << labels.join(", ").toStdString();
+    // Choosing the existing file asks before replacing it; No keeps the dialog open.
+    WhenOpen([&](QWidget* box) {
+      auto* replace = qobject_cast<QMessageBox*>(box);
+      ASSERT_NE(replace, nullptr);
+      question = replace->text();
+      questionButtons = QStringList{};
+      for (QAbstractButton* button : replace->buttons()) questionButtons << button->text();
+      questionButtons.sort();
+      replace->reject();
+      WhenOpen([](QWidget* again) { qobject_cast<QDialog*>(again)->reject(); });
+    });
+    dialog->selectFile(existing);
+    for (QAbstractButton* button : buttons->buttons()) {
+      if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) button->click();
+    }
+  });
+  EXPECT_EQ(host.ChooseSaveFile(options), std::nullopt);
+  EXPECT_TRUE(question.contains("já existe")) << question.toStdString();
+  EXPECT_EQ(questionButtons, (QStringList{"&Não", "&Sim"}))
+      << questionButtons.join(", ").toStdString();
+  QDir(folder).removeRecursively();
 }
 
 TEST(QtDialogs, FiltersBecomeQtNameFilters) {

@@ -1,7 +1,9 @@
 #include "toolkit/qt/application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMetaObject>
+#include <QTranslator>
 #include <exception>
 
 #include "toolkit/plain/dialogs.h"
@@ -11,8 +13,15 @@ namespace {
 Application* instance = nullptr;
 }
 
-Application::Application(int& argc, char** argv) : qt_(std::make_unique<QApplication>(argc, argv)) {
+Application::Application(int& argc, char** argv)
+    : qt_(std::make_unique<QApplication>(argc, argv)),
+      translator_(std::make_unique<QTranslator>()) {
   instance = this;
+  // The interface is Portuguese whatever the user's locale, so Qt's own dialogs speak it too.
+  if (translator_->load(QStringLiteral("qtbase_pt_BR"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(translator_.get());
+  }
   // Windows come and go under the program's own control; hiding the last one must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
   terminateAction_ = [] {

@@ -7,6 +7,7 @@
 #include <string>
 
 class QApplication;
+class QTranslator;
 class DialogHost;
 
 class Application {
@@ -36,6 +37,7 @@ class Application {
 
  private:
   std::unique_ptr<QApplication> qt_;
+  std::unique_ptr<QTranslator> translator_;
   std::string title_;
   bool terminateRequested_ = false;
   std::function<void()> terminateAction_;
