@@ -1,4 +1,8 @@
 // The city panel: the mouse position, placing cities by click and by typing, correcting the list.
+#include <QAccessible>
+#include <QHeaderView>
+#include <QScrollBar>
+
 #include "tests/widgets/app_fixture.h"
 
 namespace {
@@ -116,7 +120,8 @@ TEST_F(CityPanel, CellsAreEditedInPlaceAndFixedCellsAreNot) {
   StringGrid* grid = form2->StringGrid1;
   auto* table = static_cast<QTableWidget*>(grid->Widget());
   table->setFocus();
-  table->setCurrentCell(1, 1);
+  // Grid cell (1, 1): the first cell below the fixed row, right of the fixed column.
+  table->setCurrentCell(0, 0);
   // The first key opens the in-place editor; the next ones go to the editor, which has the focus.
   QTest::keyClick(table, '7');
   QTest::keyClicks(QApplication::focusWidget(), "5");
@@ -125,9 +130,45 @@ TEST_F(CityPanel, CellsAreEditedInPlaceAndFixedCellsAreNot) {
   Click(form2->BitBtn5);
   EXPECT_EQ(Problem().CityX[1], 75);
 
-  table->setCurrentCell(1, 0);
-  QTest::keyClicks(table, "9");
+  // The fixed row and column take no typing, whether clicked or given the focus.
+  for (QWidget* fixed : {static_cast<QWidget*>(table->horizontalHeader()),
+                         static_cast<QWidget*>(table->verticalHeader())}) {
+    QTest::mouseClick(fixed->focusProxy() ? fixed->focusProxy() : fixed, Qt::LeftButton);
+    fixed->setFocus();
+    QTest::keyClicks(fixed, "9");
+  }
   EXPECT_EQ(grid->Cell(1, 0), "COORD_X");
+  EXPECT_EQ(grid->Cell(0, 1), "1");
+  EXPECT_EQ(grid->Cell(0, 0), "CIDADE");
+}
+
+// With more rows than fit, the fixed row and column stay in view as the rows scroll, and a screen
+// reader reads them as the headers of the cells.
+TEST_F(CityPanel, TheFixedRowAndColumnStayInViewAndReadAsHeaders) {
+  for (int i = 0; i < 9; ++i) ClickMap(40 + 30 * i, 60 + 10 * i);
+  auto* table = static_cast<QTableWidget*>(form2->StringGrid1->Widget());
+  table->scrollToBottom();
+  QApplication::processEvents();
+  ASSERT_GT(table->verticalScrollBar()->value(), 0) << "the rows scroll";
+  EXPECT_TRUE(table->horizontalHeader()->isVisibleTo(form2->Widget()));
+  EXPECT_EQ(table->horizontalHeader()->geometry().top(), table->frameWidth());
+  EXPECT_TRUE(table->verticalHeader()->isVisibleTo(form2->Widget()));
+
+  QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(table);
+  ASSERT_NE(reader, nullptr);
+  QAccessibleTableInterface* cells = reader->tableInterface();
+  ASSERT_NE(cells, nullptr);
+  QAccessibleInterface* cell = cells->cellAt(8, 1);  // grid cell (2, 9)
+  ASSERT_NE(cell, nullptr);
+  QAccessibleTableCellInterface* position = cell->tableCellInterface();
+  ASSERT_NE(position, nullptr);
+  const QList<QAccessibleInterface*> column = position->columnHeaderCells();
+  const QList<QAccessibleInterface*> row = position->rowHeaderCells();
+  ASSERT_EQ(column.size(), 1);
+  ASSERT_EQ(row.size(), 1);
+  EXPECT_EQ(column.front()->text(QAccessible::Name), "COORD_Y");
+  EXPECT_EQ(row.front()->text(QAccessible::Name), "9");
+  EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), form2->StringGrid1->Cell(2, 9));
 }
 
 TEST_F(CityPanel, VoltarAndAvancarShowTheSameCitiesAgain) {
