@@ -100,10 +100,10 @@ wait_window() {
     window=$(visible_window "$1")
   done
 }
-# Waits until the window with this id is no longer shown. Boxes with the same title follow one
-# another, so the next wait_window must not find the one just answered.
-window_gone() { ! xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | grep -qx "$1"; }
-wait_window_gone() { wait_until "$3" window_gone "$1" "$2"; }
+# Waits until the window with this id is no longer shown (unmapped or destroyed). Boxes with the
+# same title follow one another, so the next wait_window must not find the one just answered.
+window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+wait_window_gone() { wait_until "$2" window_gone "$1"; }
 
 # (No --sync: it waits for a move that never comes when the pointer is already there.) No pause
 # is needed between the move and the click, nor after it: each xdotool run ends with a round
@@ -121,7 +121,7 @@ answer() {
   local id=$window
   focus_box "$id"
   xdotool key "$1"
-  wait_window_gone "$id" "Confirmação" "the confirmation box for '$2' stayed open"
+  wait_window_gone "$id" "the confirmation box for '$2' stayed open"
 }
 # Types a full path into the save dialog with this title and confirms it.
 save_as() {
@@ -131,7 +131,7 @@ save_as() {
   xdotool key ctrl+a
   xdotool type --delay 10 "$2"
   xdotool key Return
-  wait_window_gone "$id" "$1" "the dialog '$1' did not take '$2'"
+  wait_window_gone "$id" "the dialog '$1' did not take '$2'"
 }
 
 # Screen positions. The start screen's client area is at (149, 66), the main window's at (14, 22).
