@@ -27,17 +27,6 @@ cmake --build build-fuzz -j "$jobs"
 echo "== benchmark smoke run"
 ./build-test/bench/vorel_bench --benchmark_min_time=0.01 >/dev/null
 
-echo "== fuzz (${fuzz_seconds} s each)"
-pids=()
-for fuzzer in build-fuzz/fuzz/*_fuzz; do
-  [[ -x "$fuzzer" ]] || continue
-  name=$(basename "$fuzzer")
-  mkdir -p "build-fuzz/corpus/$name"
-  "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "build-fuzz/corpus/$name" \
-    >"build-fuzz/$name.log" 2>&1 &
-  pids+=("$!:$name")
-done
-
 echo "== tests"
 ctest --test-dir build-test -j "$jobs" --output-on-failure || status=1
 echo "== tests with sanitizers"
@@ -48,13 +37,40 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -j "$jobs" --output-on-failure || status=1
 
-for entry in "${pids[@]}"; do
-  pid=${entry%%:*}
-  name=${entry#*:}
-  if wait "$pid"; then
+# The fuzzers come after the suites: beside them they took the cores that the suites, which run
+# as many tests as there are cores and give each a time limit, count on. Among themselves they
+# still run side by side, as each stops after its own time.
+echo "== fuzz (${fuzz_seconds} s each)"
+# A signal sent to this script alone, or the script stopping at an error, does not reach the
+# fuzzers in the background; the trap ends whichever still run.
+declare -A fuzzing=()
+stop_fuzzers() {
+  local name
+  for name in "${!fuzzing[@]}"; do kill "${fuzzing[$name]}" 2>/dev/null || true; done
+  for name in "${!fuzzing[@]}"; do wait "${fuzzing[$name]}" 2>/dev/null || true; done
+  fuzzing=()
+}
+trap stop_fuzzers EXIT
+trap 'stop_fuzzers; exit 130' INT
+trap 'stop_fuzzers; exit 143' TERM
+names=()
+for fuzzer in build-fuzz/fuzz/*_fuzz; do
+  [[ -x "$fuzzer" ]] || continue
+  name=$(basename "$fuzzer")
+  mkdir -p "build-fuzz/corpus/$name"
+  "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "build-fuzz/corpus/$name" \
+    >"build-fuzz/$name.log" 2>&1 &
+  fuzzing[$name]=$!
+  names+=("$name")
+done
+
+for name in "${names[@]}"; do
+  if wait "${fuzzing[$name]}"; then
     echo "$name: $(grep -E 'stat::number_of_executed_units' "build-fuzz/$name.log" | awk '{print $2}') executions, no failure"
   else
     echo "$name: FAILED"; tail -n 40 "build-fuzz/$name.log"; status=1
   fi
+  # Reaped: its number may now belong to another process, which the trap must not end.
+  unset "fuzzing[$name]"
 done
 exit $status

@@ -2,6 +2,9 @@
 # The session inside the X server (see run_e2e.sh): a person's whole session, with real X input.
 # There is no window manager, so every window stands exactly where the program puts it and the
 # screen positions below follow from the designed places of the windows and controls.
+# Nothing sleeps for a set time: after each step the session waits for what the program shows in
+# answer (a window, a panel's pixels, a marker, a changed caption), so a slow machine only makes
+# it slower, and a step that never comes fails with a message saying which.
 set -euo pipefail
 program=$1
 out=$2
@@ -16,43 +19,119 @@ fail() {
 }
 shot() { import -window root "$out/$1.png"; }
 
-# Waits until a visible window with exactly this title exists; prints its id.
-wait_window() {
-  local id
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1 || true)
-    if [[ -n "$id" ]]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+# Every wait below polls for something the program shows and gives up after this many seconds.
+# It is generous because a loaded two-core machine may run the rest of the suite beside us; a
+# wait that holds returns at once, so a slow limit costs nothing when all goes well.
+LIMIT=30
+# How often a wait looks again. It is only the polling period, not a guess at how long the
+# program takes.
+POLL=0.05
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+deadline() { echo $(($(now_ms) + ${1:-$LIMIT} * 1000)); }
+
 # The colour of one screen pixel as six hex digits.
 pixel() {
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- | tail -n 1 | grep -oE '#[0-9A-F]{6}' | head -n 1 | tr -d '#'
 }
-# (No --sync: it waits for a move that never comes when the pointer is already there.)
-click() { xdotool mousemove "$1" "$2"; sleep 0.1; xdotool click 1; sleep 0.25; }
+# A fingerprint of a screen rectangle (x y width height): it changes when anything drawn there
+# does.
+region() { import -window root -crop "$3x$4+$1+$2" -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
+# Facts about the pixels of a screen rectangle (x y width height):
+#   "count RRGGBB" prints how many have that colour,
+#   "dark-width" prints the width of the dark (text) pixels, 0 when there are none.
+measure() {
+  local x=$1 y=$2 w=$3 h=$4
+  shift 4
+  import -window root -crop "${w}x${h}+$x+$y" -depth 8 rgb:- | python3 -c '
+import sys
+w, what = int(sys.argv[1]), sys.argv[2:]
+data = sys.stdin.buffer.read()
+pixels = [data[i:i + 3] for i in range(0, len(data) - 2, 3)]
+if what[0] == "count":
+    print(pixels.count(bytes.fromhex(what[1])))
+else:
+    xs = [i % w for i, p in enumerate(pixels) if sum(p) < 300]
+    print(max(xs) - min(xs) + 1 if xs else 0)
+' "$w" "$@"
+}
+
+# Polls until the command succeeds; fails with the message once the time-out has passed.
+wait_until() {
+  local message=$1 end
+  shift
+  end=$(deadline)
+  until "$@"; do
+    (($(now_ms) < end)) || fail "$message (waited ${LIMIT} s)"
+    sleep "$POLL"
+  done
+}
+# Waits until the pixel at (x, y) has the colour; the failure names the colour it has instead.
+wait_pixel() {
+  local x=$1 y=$2 want=$3 message=$4 got end
+  end=$(deadline)
+  while :; do
+    got=$(pixel "$x" "$y")
+    [[ $got == "$want" ]] && return 0
+    (($(now_ms) < end)) || fail "$message (pixel $x,$y is ${got:-unreadable}, not $want, after ${LIMIT} s)"
+    sleep "$POLL"
+  done
+}
+# Waits until a screen rectangle (x y width height) differs from the fingerprint it had.
+wait_region_change() {
+  local x=$1 y=$2 w=$3 h=$4 before=$5 message=$6 end
+  end=$(deadline)
+  while [[ $(region "$x" "$y" "$w" "$h") == "$before" ]]; do
+    (($(now_ms) < end)) || fail "$message (nothing changed there in ${LIMIT} s)"
+    sleep "$POLL"
+  done
+}
+
+# The id of the newest visible window with exactly this title, or nothing.
+visible_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1 || true; }
+# Waits until a visible window with exactly this title exists and puts its id in $window.
+# (A variable rather than output: a failure inside $(...) would only end the subshell.)
+wait_window() {
+  local end
+  end=$(deadline)
+  window=$(visible_window "$1")
+  while [[ -z "$window" ]]; do
+    (($(now_ms) < end)) || fail "$2 (no window '$1' after ${LIMIT} s)"
+    sleep "$POLL"
+    window=$(visible_window "$1")
+  done
+}
+# Waits until the window with this id is no longer shown (unmapped or destroyed). Boxes with the
+# same title follow one another, so the next wait_window must not find the one just answered.
+window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+wait_window_gone() { wait_until "$2" window_gone "$1"; }
+
+# (No --sync: it waits for a move that never comes when the pointer is already there.) No pause
+# is needed between the move and the click, nor after it: each xdotool run ends with a round
+# trip to the server, so the motion is queued before the button, and the program takes its input
+# in the order the server queued it. What a click does is waited for where it is used.
+click() { xdotool mousemove "$1" "$2"; xdotool click 1; }
 # Replaces the text of the edit box at a screen position.
 type_into() { click "$1" "$2"; xdotool key ctrl+a; xdotool type --delay 20 "$3"; }
+# Gives a just opened box the keyboard. --sync returns once the server has moved the focus; the
+# program sees that focus change before any key sent after it, so the keys reach the box.
+focus_box() { xdotool windowfocus --sync "$1" 2>/dev/null || true; }
 # Answers the confirmation box that is open with a key: Return is "Sim", Escape is "Não".
 answer() {
-  local id
-  id=$(wait_window "Confirmação") || fail "no confirmation box for '$2'"
-  xdotool windowfocus --sync "$id" 2>/dev/null || true
-  sleep 0.2
+  wait_window "Confirmação" "no confirmation box for '$2'"
+  local id=$window
+  focus_box "$id"
   xdotool key "$1"
-  sleep 0.3
+  wait_window_gone "$id" "the confirmation box for '$2' stayed open"
 }
 # Types a full path into the save dialog with this title and confirms it.
 save_as() {
-  local id
-  id=$(wait_window "$1") || fail "no dialog '$1'"
-  xdotool windowfocus --sync "$id" 2>/dev/null || true
-  sleep 0.4
+  wait_window "$1" "no dialog '$1'"
+  local id=$window
+  focus_box "$id"
   xdotool key ctrl+a
   xdotool type --delay 10 "$2"
   xdotool key Return
-  sleep 0.5
+  wait_window_gone "$id" "the dialog '$1' did not take '$2'"
 }
 
 # Screen positions. The start screen's client area is at (149, 66), the main window's at (14, 22).
@@ -60,38 +139,97 @@ ENTRAR=(275 395)
 FORMIGAS=(445 209)
 PARAM_AVANCAR=(317 399)
 MAP_X=52; MAP_Y=73                  # top-left pixel of both maps
+MAP_W=401; MAP_H=209
 GRID_X_CELL=154; GRID_ROW0_Y=342    # column 1 of the city grid, centre of row 0; rows are 24 high
 VOLTAR=(618 171); CITY_AVANCAR=(618 221); ADICIONAR=(618 271); CORRIGIR=(618 321)
 LIMPAR=(618 171); PAUSAR=(618 221); RUN_SAIR=(618 271)
 CITIES=("40 166" "360 166" "360 42" "40 42")
+# The run panel's "Iteração : N" caption, and the text of its "Pausar"/"Continuar" button.
+ITERATION=(44 314 150 18)
+PAUSAR_TEXT=(545 205 146 32)
+# The coordinate boxes that follow the pointer over the city map.
+COORDINATES=(318 355 110 94)
+
+# Which panel of the main window is up, told by pixels only that panel has there: the teal of the
+# window around the parameter panel, the city panel's grey heading over its white grid, the run
+# panel's blue heading.
+wait_parameter_panel() {
+  wait_pixel 30 40 008080 "$1"
+  wait_pixel 160 460 F0F0F0 "$1"
+}
+wait_city_panel() {
+  wait_pixel 600 120 EDEDED "$1"
+  wait_pixel 160 460 FFFFFF "$1"
+}
+wait_run_panel() { wait_pixel 600 120 0078D7 "$1"; }
+# A city's marker is a red box whose top-left corner is 2 pixels up and left of the city.
+wait_marker() { wait_pixel $((MAP_X + $1 - 2)) $((MAP_Y + $2 - 2)) FF0000 "$3"; }
+# The button's caption, told by the width of its text: "Continuar" is about 60 pixels wide,
+# "Pausar" about 40.
+caption_width() { measure "${PAUSAR_TEXT[@]}" dark-width; }
+caption_continuar() { (($(caption_width) > 52)); }
+caption_pausar() { local w; w=$(caption_width); ((w > 0 && w < 48)); }
+blue_tour_pixels() { measure "$MAP_X" "$MAP_Y" "$MAP_W" "$MAP_H" count 0000FF; }
+has_blue_tour() { (($(blue_tour_pixels) > 0)); }
+# Waits until the iteration caption has changed this many times. Each change is at least one
+# iteration (the number in it only grows), so the run has done at least that many; the program
+# runs one a second, and the time-out allows for that.
+wait_iterations() {
+  local want=$1 seen=0 last now end
+  last=$(region "${ITERATION[@]}")
+  end=$(deadline $((LIMIT + 2 * want)))
+  while ((seen < want)); do
+    now=$(region "${ITERATION[@]}")
+    if [[ $now != "$last" ]]; then
+      seen=$((seen + 1))
+      last=$now
+      continue
+    fi
+    (($(now_ms) < end)) || fail "$2 (saw $seen of $want iterations in $((LIMIT + 2 * want)) s)"
+    sleep "$POLL"
+  done
+}
 
 cd "$work"
 start_ns=$(date +%s%N)
 "$program" >"$out/program.log" 2>&1 &
 pid=$!
-wait_window Vorel >/dev/null || fail "no start screen"
+wait_window Vorel "no start screen"
 echo "e2e: first window after $(( ($(date +%s%N) - start_ns) / 1000000 )) ms"
-sleep 0.5
+# A mapped window is not yet a painted one: wait for the teal frame and the white of the picture.
+wait_pixel 155 72 008080 "no teal start screen at its place"
+wait_pixel 600 265 FFFFFF "no picture on the start screen"
 shot start-screen
-[[ $(pixel 155 72) == 008080 ]] || fail "no teal start screen at its place (got $(pixel 155 72))"
 
 # Parameters: eight ants, the rest as they stand.
 click "${ENTRAR[@]}"
+wait_parameter_panel "no parameter panel after 'Entrar'"
 shot parameters
 type_into "${FORMIGAS[@]}" 8
 click "${PARAM_AVANCAR[@]}"
+wait_city_panel "no city panel after 'Avançar'"
 
 # Four cities by mouse, a fifth typed into the grid's open row, then a correction.
+n=0
 for city in "${CITIES[@]}"; do
   read -r x y <<<"$city"
+  n=$((n + 1))
   click $((MAP_X + x)) $((MAP_Y + y))
+  wait_marker "$x" "$y" "no marker for city $n after a click on the map"
 done
 click "$GRID_X_CELL" $((GRID_ROW0_Y + 5 * 24))
 xdotool type --delay 20 "50"
 xdotool key Tab
 xdotool type --delay 20 "50"
 click "${ADICIONAR[@]}"
+wait_marker 200 104 "no marker for the city typed into the grid after 'Adicionar'"
+coordinates=$(region "${COORDINATES[@]}")
 click "${CORRIGIR[@]}"
+# "Corrigir" leaves this list as it was, so nothing on the screen tells that it has run. Resting
+# the pointer on an empty spot of the map makes the coordinate boxes follow it; the program takes
+# that move after the click, so once the boxes change the correction has been made and drawn.
+xdotool mousemove $((MAP_X + 300)) $((MAP_Y + 20))
+wait_region_change "${COORDINATES[@]}" "$coordinates" "the coordinate boxes did not follow the pointer"
 shot cities
 # The first city's marker box: red outline at map (38, 164).
 [[ $(pixel $((MAP_X + 38)) $((MAP_Y + 164))) == FF0000 ]] || fail "no marker for city 1"
@@ -100,12 +238,18 @@ shot cities
 
 # The run: at least three ticks, a pause and a continue.
 click "${CITY_AVANCAR[@]}"
-sleep 3.6
+wait_run_panel "no run panel after 'Avançar'"
+wait_iterations 3 "the run did not go on"
 click "${PAUSAR[@]}"
+wait_until "the run's button does not read 'Continuar' after 'Pausar'" caption_continuar
+# The timer stops in the same step that renames the button, so from here the caption stays.
+paused=$(region "${ITERATION[@]}")
 shot run
-sleep 1.3
+has_blue_tour || fail "no blue tour on the run map after three iterations"
+[[ $(region "${ITERATION[@]}") == "$paused" ]] || fail "an iteration ran while paused"
 click "${PAUSAR[@]}"
-sleep 1.2
+wait_until "the run's button does not read 'Pausar' after 'Continuar'" caption_pausar
+wait_iterations 1 "the run did not go on after 'Continuar'"
 
 # "Limpar": the report and the map saved through the real dialogs to a folder of our own.
 mkdir -p "$work/out"
@@ -114,7 +258,9 @@ answer Return "report"
 save_as "Salvar como" "$work/out/Relatorio.txt"
 answer Return "route map"
 save_as "Salvar imagem" "$work/out/Rota.bmp"
-sleep 0.5
+# The program saves both files before it clears the problem, in one step; the parameter panel
+# coming back says it has done all of it.
+wait_parameter_panel "no parameter panel after 'Limpar'"
 shot after-clear
 [[ -f "$work/out/Relatorio.txt" ]] || fail "no report saved"
 [[ -f "$work/out/Rota.bmp" ]] || fail "no bitmap saved"
@@ -163,22 +309,28 @@ PY
 
 # A second problem, then "Sair" without saving anything.
 click "${PARAM_AVANCAR[@]}"
+wait_city_panel "no city panel for the second problem"
 shot second-problem
+n=0
 for city in "40 100" "120 40" "300 180" "380 60"; do
   read -r x y <<<"$city"
+  n=$((n + 1))
   click $((MAP_X + x)) $((MAP_Y + y))
+  wait_marker "$x" "$y" "no marker for city $n of the second problem"
 done
 click "${CITY_AVANCAR[@]}"
-sleep 1.5
+wait_run_panel "no run panel for the second problem"
+wait_iterations 1 "the second run did not go on"
+wait_until "no blue tour on the second run's map" has_blue_tour
 click "${RUN_SAIR[@]}"
 answer Return "leave"
 answer Escape "report"
 answer Escape "route map"
-for _ in $(seq 1 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
+end=$(deadline)
+while kill -0 "$pid" 2>/dev/null; do
+  (($(now_ms) < end)) || fail "the program did not end (waited ${LIMIT} s)"
+  sleep "$POLL"
 done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end"
 wait "$pid" || fail "the program ended with an error"
 pid=
 echo "e2e: full session passed; screenshots in $out"
