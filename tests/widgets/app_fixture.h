@@ -33,7 +33,12 @@ class AppFixture : public ::testing::Test {
   }
 
   ProblemState& Problem() { return context->Problem; }
+  // As a person clicks: the pointer comes to the control from elsewhere, then presses. (A press
+  // under a pointer that has not moved since the button appeared may be refused as the second
+  // half of a double-click.)
   static void Click(const Control* control) {
+    QTest::mouseMove(control->Widget(), QPoint(1, 1));
+    QTest::mouseMove(control->Widget());
     QTest::mouseClick(control->Widget(), Qt::LeftButton);
   }
 

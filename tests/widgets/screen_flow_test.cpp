@@ -39,6 +39,40 @@ TEST_F(ScreenFlow, EntrarShowsTheParameterPanelAndLeavesTheStartScreenForGood) {
   EXPECT_TRUE(dialogs.Log().empty());
 }
 
+// "Entrar" stands where the parameter panel's "Avançar" appears: a habitual double-click on it
+// must not go straight through to the city panel.
+TEST_F(ScreenFlow, ADoubleClickOnEntrarStopsAtTheParameterPanel) {
+  QWidget* entrar = form1->BitBtn1->Widget();
+  QWidget* avancar = form2->BitBtn1->Widget();
+  const QPoint at = entrar->mapToGlobal(entrar->rect().center());
+  QTest::mouseMove(entrar, QPoint(1, 1));
+  QTest::mouseMove(entrar);
+  QTest::mouseClick(entrar, Qt::LeftButton);
+  ASSERT_TRUE(form2->Panel1->Visible());
+  ASSERT_TRUE(avancar->rect().contains(avancar->mapFromGlobal(at))) << "the trap is there";
+
+  // The second click of the double-click, where the first one was.
+  QTest::mouseClick(avancar, Qt::LeftButton, Qt::NoModifier, avancar->mapFromGlobal(at));
+  EXPECT_FALSE(form2->Panel2->Visible());
+  EXPECT_TRUE(dialogs.Log().empty());
+
+  // Once the pointer moves, or the double-click interval has passed, a click counts.
+  QTest::mouseMove(avancar, avancar->mapFromGlobal(at) + QPoint(3, 0));
+  QTest::mouseClick(avancar, Qt::LeftButton, Qt::NoModifier, avancar->mapFromGlobal(at));
+  EXPECT_TRUE(form2->Panel2->Visible());
+
+  Click(form2->BitBtn7);  // "Voltar": the parameter panel again, under a pointer that has moved
+  ASSERT_TRUE(form2->Panel1->Visible());
+  const int interval = QApplication::doubleClickInterval();
+  QApplication::setDoubleClickInterval(20);
+  form2->Panel1->Hide();
+  form2->Panel1->Show();
+  QTest::qWait(40);
+  QTest::mouseClick(avancar, Qt::LeftButton);
+  QApplication::setDoubleClickInterval(interval);
+  EXPECT_TRUE(form2->Panel2->Visible());
+}
+
 TEST_F(ScreenFlow, SobreAndOkSwapThePanelsAnyNumberOfTimes) {
   for (int round = 0; round < 3; ++round) {
     Click(form1->BitBtn3);

@@ -1,6 +1,7 @@
 #include "toolkit/qt/application.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QMetaObject>
 #include <QTranslator>
@@ -10,8 +11,25 @@
 #include "toolkit/qt/qt.h"
 
 namespace {
+
 Application* instance = nullptr;
-}
+
+// Counts the pointer's moves, whichever window they reach.
+class PointerWatch final : public QObject {
+ public:
+  explicit PointerWatch(std::uint64_t& moves) : moves_(moves) {}
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::MouseMove) ++moves_;
+    return false;
+  }
+
+ private:
+  std::uint64_t& moves_;
+};
+
+}  // namespace
 
 Application::Application(int& argc, char** argv)
     : qt_(std::make_unique<QApplication>(argc, argv)),
@@ -22,6 +40,8 @@ Application::Application(int& argc, char** argv)
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(translator_.get());
   }
+  pointerWatch_ = std::make_unique<PointerWatch>(pointerMoves_);
+  qt_->installEventFilter(pointerWatch_.get());
   // Windows come and go under the program's own control; hiding the last one must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
   terminateAction_ = [] {

@@ -2,11 +2,13 @@
 // effect when the current handler returns, and the one dispatch through which every handler runs.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 class QApplication;
+class QObject;
 class QTranslator;
 class DialogHost;
 
@@ -35,6 +37,10 @@ class Application {
   void SetDialogs(DialogHost* dialogs) { dialogs_ = dialogs; }
   DialogHost* Dialogs() const { return dialogs_; }
 
+  // How often the pointer has moved over any window of the program; a button tells by it whether
+  // the pointer stood still since it appeared.
+  std::uint64_t PointerMoves() const { return pointerMoves_; }
+
  private:
   std::unique_ptr<QApplication> qt_;
   std::unique_ptr<QTranslator> translator_;
@@ -42,6 +48,8 @@ class Application {
   bool terminateRequested_ = false;
   std::function<void()> terminateAction_;
   DialogHost* dialogs_ = nullptr;
+  std::uint64_t pointerMoves_ = 0;
+  std::unique_ptr<QObject> pointerWatch_;
 };
 
 // Runs an event handler; an error that it does not catch ends it there and is shown in the error

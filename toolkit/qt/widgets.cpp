@@ -1,10 +1,13 @@
 #include "toolkit/qt/widgets.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QStringList>
@@ -57,6 +60,50 @@ class FormWindow final : public QWidget {
       event->ignore();
     }
   }
+};
+
+// A button that ignores a click while it may still be the second half of a double-click meant
+// for the control that stood in its place: it appeared under a pointer that has not moved since,
+// less than the double-click interval ago.
+class ButtonWidget final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    appeared_.start();
+    movesWhenShown_ = Application::Instance().PointerMoves();
+    QPushButton::showEvent(event);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    trapped_ = appeared_.isValid() && Application::Instance().PointerMoves() == movesWhenShown_ &&
+               appeared_.elapsed() < QApplication::doubleClickInterval();
+    if (trapped_) {
+      event->accept();
+      return;
+    }
+    QPushButton::mousePressEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (trapped_) {
+      trapped_ = false;
+      event->accept();
+      return;
+    }
+    QPushButton::mouseReleaseEvent(event);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (trapped_) {
+      event->accept();
+      return;
+    }
+    QPushButton::mouseDoubleClickEvent(event);
+  }
+
+ private:
+  QElapsedTimer appeared_;
+  std::uint64_t movesWhenShown_ = 0;
+  bool trapped_ = false;
 };
 
 template <typename T>
@@ -238,7 +285,7 @@ void Edit::SetText(const std::string& text) {
 // --- Button ------------------------------------------------------------------------------------
 
 Button::Button(Container& parent, int x, int y, int width, int height, const std::string& caption)
-    : Control(new QPushButton(parent.Widget())) {
+    : Control(new ButtonWidget(parent.Widget())) {
   auto* button = As<QPushButton>(Widget());
   button->setGeometry(x, y, width, height);
   SetCaption(caption);
