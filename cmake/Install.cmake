@@ -41,7 +41,8 @@ Sistema de Formigas. Cada formiga constrói uma viagem cidade por cidade, guiada
 pela trilha deixada pelas anteriores e pela proximidade da próxima cidade. A
 interface está em português.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What dpkg-shlibdeps cannot see in the binary: Qt loads its platform plugin at run time, and the
-# widgets ask for Comic Neue with DejaVu Sans as the fallback.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-comic-neue | fonts-dejavu-core")
+# What dpkg-shlibdeps cannot see in the binary: Qt loads its platform plugin and its Portuguese
+# translation at run time, and the widgets ask for Comic Neue with DejaVu Sans as the fallback.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, qt6-translations-l10n, fonts-comic-neue | fonts-dejavu-core")
 include(CPack)

@@ -58,5 +58,6 @@ echo "Depends: $depends"
 has_depend() { tr ',' '\n' <<<"$depends" | sed 's/^ *//' | grep -qE "^$1( |$)"; }
 has_depend libqt6widgets6 || fail "Depends lacks libqt6widgets6 (shlibdeps)"
 has_depend qt6-qpa-plugins || fail "Depends lacks qt6-qpa-plugins"
+has_depend qt6-translations-l10n || fail "Depends lacks qt6-translations-l10n, which gives Qt's dialogs their Portuguese"
 has_depend 'fonts-comic-neue \| fonts-dejavu-core' || fail "Depends lacks the fonts"
 echo "package: $(basename "$deb") holds the program and its desktop files"
