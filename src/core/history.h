@@ -10,6 +10,7 @@ struct IterationRecord {
   double IterationBest;  // shortest tour of the iteration
   double RunBest;        // shortest tour of the run so far
   double Mean;           // mean tour length of the iteration's ants
+  double Branching;      // mean lambda-branching factor of the trail after the iteration
   bool operator==(const IterationRecord&) const = default;
 };
 

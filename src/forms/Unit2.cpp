@@ -52,13 +52,12 @@ TForm2::TForm2(Context& context)
   BuildRunPanel();
 
   Timer1 = timer_.get();
-  Timer1->SetInterval(1000);
   Timer1->OnTimer = [this] { Timer1Timer(); };
   // The button always tells whether the run goes; one press of "Continuar" goes on.
   run_.OnGoingChanged = [this](bool going) {
     BitBtn9->SetCaption(going ? PauseCaption : ContinueCaption);
   };
-  run_.OnIteration = [this] { ShowIteration(); };
+  run_.OnShow = [this] { ShowIteration(); };
 
   OnCloseQuery = [this] { return CloseQuery(); };
   FormCreate();
@@ -290,7 +289,7 @@ void TForm2::BitBtn6Click() {
 }
 
 void TForm2::Timer1Timer() {
-  run_.Iterate();
+  run_.Tick();
 }
 
 void TForm2::ShowIteration() {

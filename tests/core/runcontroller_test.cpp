@@ -16,7 +16,7 @@ class RunControllerTest : public ::testing::Test {
  protected:
   RunControllerTest() : controller(Ctx(), timer) {
     controller.OnGoingChanged = [this](bool going) { told.push_back(going); };
-    controller.OnIteration = [this] { ++shown; };
+    controller.OnShow = [this] { ++shown; };
   }
   Context& Ctx() { return made->context; }
   void Configure(const std::vector<Point>& cities, const Parameters& with = {.ants = 4}) {
@@ -27,7 +27,7 @@ class RunControllerTest : public ::testing::Test {
   ManualTimer timer;
   RunController controller;
   std::vector<bool> told;  // every OnGoingChanged
-  int shown = 0;           // every OnIteration
+  int shown = 0;           // every OnShow
 };
 
 TEST_F(RunControllerTest, EachIterationRecordsItsBestsAndMeanThenShowsIt) {
@@ -137,7 +137,7 @@ TEST(MeanTourLength, SumsInAntOrderAndStaysFiniteBeyondTheDoubleRange) {
 TEST(IterationHistory, KeepsTheFirstMillionIterationsAndCountsTheRest) {
   auto history = std::make_unique<IterationHistory>();
   for (std::size_t i = 0; i < IterationHistory::Capacity + 2; ++i) {
-    history->Record({static_cast<double>(i), 0, 0});
+    history->Record({static_cast<double>(i), 0, 0, 0});
   }
   EXPECT_EQ(history->Size(), IterationHistory::Capacity);
   EXPECT_EQ(history->Dropped(), 2U);
