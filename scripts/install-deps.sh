@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins qt6-tran
           fonts-comic-neue fonts-dejavu-core)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
-             clang libclang-rt-dev clang-format python3
+             clang libclang-rt-dev clang-format python3 acl attr
              desktop-file-utils appstream dpkg-dev librsvg2-bin)
 fi
 

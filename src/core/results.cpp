@@ -9,6 +9,7 @@
 
 #include "src/core/support.h"
 #include "toolkit/plain/bitmap.h"
+#include "toolkit/plain/errors.h"
 
 namespace {
 
@@ -127,7 +128,12 @@ void WriteReport(FileSink& sink, const std::string& path, const ProblemState& st
 }
 
 void SaveRouteMap(FileSink& sink, const std::string& path, const Canvas& map) {
-  WriteBinaryFile(sink, path, EncodeBitmap(map));
+  // The bitmap is the second file of a save; its message says which file failed.
+  try {
+    WriteBinaryFile(sink, path, EncodeBitmap(map));
+  } catch (const InOutError& error) {
+    throw FileCreateError(path, error);
+  }
 }
 
 void ClearProblemState(ProblemState& state) {

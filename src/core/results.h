@@ -18,7 +18,8 @@ std::vector<std::string> ReportLines(const ProblemState& state,
 // The lines in Windows-1252 with CR LF, through the sink.
 void WriteReport(FileSink& sink, const std::string& path, const ProblemState& state,
                  const std::string& globalRouteCaption, char separator);
-// The whole map as a Windows bitmap, through the sink.
+// The whole map as a Windows bitmap, through the sink. A failing step raises FileCreateError,
+// whose text names the path before the cause.
 void SaveRouteMap(FileSink& sink, const std::string& path, const Canvas& map);
 
 // Zeroes the cities, matrices and tours of 1..N, then the city count.

@@ -2,21 +2,31 @@
 #include "toolkit/plain/filesink.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/memory_sink.h"
@@ -310,6 +320,505 @@ TEST_F(DiskSink, WithoutWritePermissionNothingIsWrittenOrReplaced) {
             "File access denied");
   chmod(folder_.c_str(), 0755);
   EXPECT_EQ(Entries(folder_), std::set<std::string>{"locked.txt"});
+}
+
+// --- Replacing a file keeps what it is --------------------------------------------------------
+
+constexpr uid_t kNobody = 65534;
+
+// A child process's answer and the way it ended (waitpid status).
+struct ChildResult {
+  std::string text;
+  int status = 0;
+};
+
+// Runs `work` in a child, where it may change its user or mount namespace without touching the
+// test process, and returns the text it hands back. GoogleTest checks stay in the parent.
+ChildResult InChild(const std::function<std::string()>& work) {
+  int ends[2];
+  if (pipe(ends) != 0) return {"no pipe", -1};
+  const pid_t pid = fork();
+  if (pid < 0) return {"no fork", -1};
+  if (pid == 0) {
+    close(ends[0]);
+    std::string text;
+    try {
+      text = work();
+    } catch (const std::exception& error) {
+      text = std::string("exception: ") + error.what();
+    }
+    std::string_view rest = text;
+    while (!rest.empty()) {
+      const ssize_t written = write(ends[1], rest.data(), rest.size());
+      if (written <= 0) break;
+      rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    _exit(0);
+  }
+  close(ends[1]);
+  ChildResult result;
+  char buffer[4096];
+  for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) {
+    result.text.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(ends[0]);
+  waitpid(pid, &result.status, 0);
+  return result;
+}
+
+// In a child: becomes the unprivileged user; the reason when it cannot.
+std::string BecomeNobody() {
+  if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+      setresuid(kNobody, kNobody, kNobody) != 0) {
+    return std::string("cannot become uid 65534: ") + std::strerror(errno);
+  }
+  return {};
+}
+
+// The error text of writing the bytes, empty when the write succeeds.
+std::string WriteHere(const std::string& path, const std::string& bytes) {
+  try {
+    DiskFileSink sink;
+    WriteBinaryFile(sink, path, bytes);
+  } catch (const InOutError& error) {
+    return error.what();
+  }
+  return {};
+}
+
+std::string Hex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (const char byte : bytes) {
+    const auto value = static_cast<unsigned char>(byte);
+    text += kDigits[value >> 4U];
+    text += kDigits[value & 0xFU];
+  }
+  return text;
+}
+
+// Everything that makes a file the same file to its users, apart from its content and inode.
+std::string Identity(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return "absent";
+  std::ostringstream text;
+  text << "uid " << st.st_uid << " gid " << st.st_gid << " mode " << std::oct
+       << (st.st_mode & 07777) << std::dec << " links " << st.st_nlink;
+  std::string names(65536, '\0');
+  const ssize_t size = listxattr(path.c_str(), names.data(), names.size());
+  names.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+  std::set<std::string> sorted;
+  for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+    sorted.insert(names.c_str() + at);
+  }
+  for (const std::string& name : sorted) {
+    std::string value(65536, '\0');
+    const ssize_t length = getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    value.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
+    text << " " << name << "=" << Hex(value);
+  }
+  return text.str();
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The path itself, not what it points to.
+std::string LinkItself(const std::string& path) {
+  std::error_code error;
+  if (!fs::is_symlink(path, error)) return "not a link";
+  return "link to " + fs::read_symlink(path, error).string();
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+      output.append(buffer, got);
+    }
+    pclose(pipe);
+  }
+  return output;
+}
+
+bool HasCommand(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+void RunCommand(const std::string& command) {
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Every entry under the folder, relative to it, one a line.
+std::string Listing(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    names.insert(entry.path().lexically_relative(folder).string());
+  }
+  std::string text;
+  for (const std::string& name : names) text += name + "\n";
+  return text;
+}
+
+const std::string kOldContent = "the previous report\r\n";
+const std::string kNewContent = "the new report, a little longer than the old\r\n";
+
+enum class Writer {
+  Here,            // this process
+  UnderSizeLimit,  // this process, while no file may grow past 10 bytes
+  Nobody,          // a child running as uid 65534
+};
+
+struct Fault {
+  const char* name;
+  Writer writer;
+  // Makes the files in the folder and returns the path to write.
+  std::function<std::string(const std::string& folder)> prepare;
+  const char* error;  // the text raised; empty when the write succeeds
+  // What must be the same before and after the write.
+  std::function<std::string(const std::string& path)> observe = Identity;
+  const char* created = nullptr;  // an entry the write adds to the folder
+  std::size_t newSize = 0;        // bytes to write; 0 for kNewContent
+};
+
+// What a fault's write did, in a form a child can hand back.
+struct Outcome {
+  std::string error, bytes, contentBefore, contentAfter, before, after, listingBefore, listingAfter;
+
+  std::string Serialized() const {
+    std::string text;
+    for (const std::string* field : Fields()) text += std::to_string(field->size()) + ":" + *field;
+    return text;
+  }
+  static bool Parse(const std::string& text, Outcome& outcome) {
+    std::size_t at = 0;
+    for (std::string* field : outcome.Fields()) {
+      const std::size_t colon = text.find(':', at);
+      if (colon == std::string::npos) return false;
+      const std::size_t size = std::stoul(text.substr(at, colon - at));
+      *field = text.substr(colon + 1, size);
+      at = colon + 1 + size;
+    }
+    return at == text.size();
+  }
+
+ private:
+  std::vector<const std::string*> Fields() const {
+    return {&error,  &bytes, &contentBefore, &contentAfter,
+            &before, &after, &listingBefore, &listingAfter};
+  }
+  std::vector<std::string*> Fields() {
+    return {&error,  &bytes, &contentBefore, &contentAfter,
+            &before, &after, &listingBefore, &listingAfter};
+  }
+};
+
+Outcome RunFault(const Fault& fault, const std::string& folder) {
+  Outcome outcome;
+  const std::string path = fault.prepare(folder);
+  outcome.bytes = fault.newSize == 0 ? kNewContent : std::string(fault.newSize, 'n');
+  outcome.contentBefore = ReadAll(path);
+  outcome.before = fault.observe(path);
+  outcome.listingBefore = Listing(folder);
+  switch (fault.writer) {
+    case Writer::Here:
+      outcome.error = WriteHere(path, outcome.bytes);
+      break;
+    case Writer::UnderSizeLimit: {
+      const FileSizeLimit limit(10);
+      outcome.error = WriteHere(path, outcome.bytes);
+      break;
+    }
+    case Writer::Nobody:
+      outcome.error = InChild([&] {
+                        const std::string why = BecomeNobody();
+                        return why.empty() ? WriteHere(path, outcome.bytes) : why;
+                      }).text;
+      break;
+  }
+  outcome.contentAfter = ReadAll(path);
+  outcome.after = fault.observe(path);
+  outcome.listingAfter = Listing(folder);
+  return outcome;
+}
+
+void ExpectOutcome(const Fault& fault, const Outcome& outcome) {
+  EXPECT_EQ(outcome.error, fault.error) << fault.name;
+  if (outcome.error.empty()) {
+    EXPECT_EQ(outcome.contentAfter, outcome.bytes) << fault.name;
+  } else {
+    EXPECT_EQ(outcome.contentAfter, outcome.contentBefore) << fault.name << ": the old file whole";
+  }
+  EXPECT_EQ(outcome.after, outcome.before) << fault.name;
+  std::set<std::string> expected;
+  std::istringstream lines(outcome.listingBefore);
+  for (std::string line; std::getline(lines, line);) expected.insert(line);
+  if (fault.created != nullptr && outcome.error.empty()) expected.insert(fault.created);
+  std::string listing;
+  for (const std::string& name : expected) listing += name + "\n";
+  EXPECT_EQ(outcome.listingAfter, listing) << fault.name << ": no leftover";
+}
+
+std::string OldFile(const std::string& path) {
+  WriteAll(path, kOldContent);
+  return path;
+}
+
+// The file and a second name for it.
+std::string HardLinked(const std::string& folder) {
+  OldFile(folder + "/report.txt");
+  fs::create_hard_link(folder + "/report.txt", folder + "/other-name.txt");
+  return folder + "/report.txt";
+}
+
+// The file's identity, its inode, and whether its second name still shares that inode.
+std::string IdentityAndSharedInode(const std::string& path) {
+  const std::string other = fs::path(path).parent_path() / "other-name.txt";
+  return Identity(path) + " inode " + std::to_string(InodeOf(path)) +
+         (InodeOf(other) == InodeOf(path) ? " shared" : " apart");
+}
+
+TEST_F(DiskSink, HardLinksAndSymbolicLinksStayWhatTheyWere) {
+  const Fault faults[] = {
+      {"a hard link: both names see the new content", Writer::Here, HardLinked, "",
+       IdentityAndSharedInode},
+      {"a hard link past the file size limit: the old content is put back", Writer::UnderSizeLimit,
+       HardLinked, "I/O error 27", IdentityAndSharedInode, nullptr, 100},
+      {"a dangling absolute link: the file is made and the link stays", Writer::Here,
+       [](const std::string& folder) {
+         fs::create_symlink(folder + "/made.txt", folder + "/link.txt");
+         return folder + "/link.txt";
+       },
+       "", LinkItself, "made.txt"},
+      {"a dangling relative link: the file is made beside the link, not in the working folder",
+       Writer::Here,
+       [](const std::string& folder) {
+         fs::create_directory(folder + "/sub");
+         fs::create_symlink("made.txt", folder + "/sub/link.txt");
+         return folder + "/sub/link.txt";
+       },
+       "", LinkItself, "sub/made.txt"},
+      {"a dangling link through a link", Writer::Here,
+       [](const std::string& folder) {
+         fs::create_directory(folder + "/sub");
+         fs::create_symlink("../made.txt", folder + "/sub/second.txt");
+         fs::create_symlink("sub/second.txt", folder + "/first.txt");
+         return folder + "/first.txt";
+       },
+       "", LinkItself, "made.txt"},
+  };
+  for (const Fault& fault : faults) {
+    const std::string folder = In(std::to_string(&fault - faults));
+    fs::create_directory(folder);
+    ExpectOutcome(fault, RunFault(fault, folder));
+  }
+}
+
+TEST_F(DiskSink, ExtendedAttributesAndAclsAreKept) {
+  if (setxattr(folder_.c_str(), "user.probe", "1", 1, 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no user extended attributes: " << std::strerror(errno);
+  }
+  if (!HasCommand("setfacl") || !HasCommand("getfacl")) {
+    GTEST_SKIP() << "setfacl and getfacl are missing (Debian package acl)";
+  }
+  const auto withAcl = [](const std::string& path) {
+    return Identity(path) + "\n" + CommandOutput("getfacl -n --absolute-names '" + path + "'");
+  };
+  const Fault faults[] = {
+      {"a user attribute", Writer::Here,
+       [](const std::string& folder) {
+         const std::string path = OldFile(folder + "/report.txt");
+         EXPECT_EQ(setxattr(path.c_str(), "user.origin", "kept", 4, 0), 0);
+         EXPECT_EQ(setxattr(path.c_str(), "user.empty", "", 0, 0), 0);
+         return path;
+       },
+       ""},
+      {"an ACL with a named user", Writer::Here,
+       [](const std::string& folder) {
+         const std::string path = OldFile(folder + "/report.txt");
+         RunCommand("setfacl -m u:65534:rw-,g:65534:r-- '" + path + "'");
+         return path;
+       },
+       "", withAcl},
+      // A new file in the folder would take the folder's default ACL; the old one had none.
+      {"a folder's default ACL is not given to a file without one", Writer::Here,
+       [](const std::string& folder) {
+         const std::string path = OldFile(folder + "/report.txt");
+         RunCommand("setfacl -d -m u:65534:rwx '" + folder + "'");
+         return path;
+       },
+       "", withAcl},
+  };
+  for (const Fault& fault : faults) {
+    const std::string folder = In(std::to_string(&fault - faults));
+    fs::create_directory(folder);
+    ExpectOutcome(fault, RunFault(fault, folder));
+  }
+}
+
+// Owned by `uid`, with the given mode, in a new folder of the given mode.
+std::function<std::string(const std::string&)> OwnedFile(const char* subfolder, mode_t folderMode,
+                                                         uid_t uid, mode_t mode) {
+  return [=](const std::string& folder) {
+    const std::string inner = folder + "/" + subfolder;
+    fs::create_directory(inner);
+    const std::string path = OldFile(inner + "/report.txt");
+    EXPECT_EQ(chown(path.c_str(), uid, uid), 0);
+    EXPECT_EQ(chmod(path.c_str(), mode), 0);
+    EXPECT_EQ(chmod(inner.c_str(), folderMode), 0);
+    return path;
+  };
+}
+
+TEST_F(DiskSink, AnotherUsersFileKeepsItsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "making files of other users needs root";
+  // The other user must reach the files.
+  chmod(folder_.c_str(), 0755);
+  const Fault faults[] = {
+      {"root writes another user's file", Writer::Here, OwnedFile("plain", 0755, kNobody, 0640),
+       ""},
+      {"another user writes root's writable file in a writable folder", Writer::Nobody,
+       OwnedFile("open", 0777, 0, 0666), ""},
+      {"a writable file in a read-only folder", Writer::Nobody,
+       OwnedFile("read-only", 0555, kNobody, 0644), ""},
+      {"another user's writable file in a sticky folder", Writer::Nobody,
+       OwnedFile("sticky", 01777, 0, 0666), ""},
+      {"another user's read-only file", Writer::Nobody, OwnedFile("locked", 0777, 0, 0644),
+       "File access denied"},
+  };
+  for (const Fault& fault : faults) {
+    const std::string folder = In(std::to_string(&fault - faults));
+    fs::create_directory(folder);
+    ExpectOutcome(fault, RunFault(fault, folder));
+  }
+}
+
+// Takes every free byte of the file system.
+void Fill(const std::string& folder) {
+  const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const std::string block(4096, 'f');
+  while (write(fd, block.data(), block.size()) > 0) {
+  }
+  close(fd);
+}
+
+TEST_F(DiskSink, AWriteThatDoesNotFitOnTheDiskLeavesTheOldFileWhole) {
+  const Fault faults[] = {
+      {"a single name, replaced by a new file", Writer::Here,
+       [](const std::string& folder) {
+         const std::string path = OldFile(folder + "/report.txt");
+         Fill(folder);
+         return path;
+       },
+       "I/O error 28", Identity, nullptr, 32768},
+      {"a hard link, written in place", Writer::Here,
+       [](const std::string& folder) {
+         const std::string path = HardLinked(folder);
+         Fill(folder);
+         return path;
+       },
+       "I/O error 28", IdentityAndSharedInode, nullptr, 32768},
+  };
+  for (const Fault& fault : faults) {
+    const std::string mountPoint = In(std::to_string(&fault - faults));
+    fs::create_directory(mountPoint);
+    // The small disk lives in a mount namespace of the child's own and goes away with it.
+    const ChildResult child = InChild([&]() -> std::string {
+      if (unshare(CLONE_NEWNS) != 0) return std::string("skip: unshare: ") + std::strerror(errno);
+      if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        return std::string("skip: private mounts: ") + std::strerror(errno);
+      }
+      if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
+        return std::string("skip: tmpfs: ") + std::strerror(errno);
+      }
+      const std::string text = RunFault(fault, mountPoint).Serialized();
+      umount(mountPoint.c_str());
+      return text;
+    });
+    if (child.text.rfind("skip: ", 0) == 0) GTEST_SKIP() << child.text.substr(6);
+    Outcome outcome;
+    ASSERT_TRUE(Outcome::Parse(child.text, outcome)) << fault.name << ": " << child.text;
+    ExpectOutcome(fault, outcome);
+  }
+}
+
+// "a" and 30 two-byte characters: the first 40 bytes end inside the 20th character.
+const std::string kLongName = [] {
+  std::string name = "a";
+  for (int i = 0; i < 30; ++i) name += "\xC3\xA7";
+  return name + ".bmp";
+}();
+
+TEST_F(DiskSink, AProcessKilledJustBeforeTheNewFileIsNamedLeavesTheOldFileAndNoTemporary) {
+  struct Case {
+    const char* name;
+    bool existing;
+    bool namedTemporary;  // as on a file system without unnamed files
+  };
+  const Case cases[] = {
+      {"replacing, unnamed temporary", true, false},
+      {"a new file, unnamed temporary", false, false},
+      {"replacing, named temporary", true, true},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = In(std::to_string(&c - cases));
+    fs::create_directory(folder);
+    const std::string path = folder + "/" + kLongName;
+    if (c.existing) OldFile(path);
+    const ChildResult child = InChild([&] {
+      DiskFileSink sink;
+      sink.SetTestHooks({[] { kill(getpid(), SIGKILL); }, c.namedTemporary});
+      WriteBinaryFile(sink, path, kNewContent);
+      return std::string("not killed");
+    });
+    ASSERT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGKILL)
+        << c.name << ": " << child.text;
+    std::set<std::string> names = Entries(folder);
+    if (c.existing) {
+      EXPECT_EQ(names.erase(kLongName), 1U) << c.name;
+      EXPECT_EQ(ReadAll(path), kOldContent) << c.name;
+    }
+    if (!c.namedTemporary) {
+      EXPECT_TRUE(names.empty()) << c.name << ": " << *names.begin();
+      continue;
+    }
+    // Where a named temporary cannot be avoided, it is short and cut between characters.
+    ASSERT_EQ(names.size(), 1U) << c.name;
+    const std::string leftover = *names.begin();
+    EXPECT_EQ(leftover.substr(0, 41), "." + kLongName.substr(0, 39) + ".") << c.name;
+    EXPECT_EQ(leftover.size(), 47U) << c.name;
+  }
+}
+
+TEST_F(DiskSink, ANameOfTheGreatestLengthIsReplacedThroughAShortTemporary) {
+  std::string name;
+  while (name.size() + 2 <= 255) name += "\xC3\xA7";
+  name += "x";
+  for (const bool namedTemporary : {false, true}) {
+    const std::string path = In(name);
+    OldFile(path);
+    DiskFileSink sink;
+    sink.SetTestHooks({nullptr, namedTemporary});
+    WriteBinaryFile(sink, path, kNewContent);
+    EXPECT_EQ(ReadAll(path), kNewContent) << namedTemporary;
+    EXPECT_EQ(Entries(folder_), std::set<std::string>{name}) << namedTemporary;
+  }
+}
+
+TEST_F(DiskSink, AFileTooLargeToHoldInMemoryIsNotWrittenInPlace) {
+  const std::string path = HardLinked(folder_);
+  fs::resize_file(path, DiskFileSink::kInPlaceLimit + 1);
+  DiskFileSink sink;
+  const Raised raised = RaisedBy([&] { WriteBinaryFile(sink, path, kNewContent); });
+  EXPECT_EQ(raised.code, EFBIG);
+  EXPECT_EQ(fs::file_size(path), DiskFileSink::kInPlaceLimit + 1);
+  std::string start(kOldContent.size(), '\0');
+  std::ifstream(path, std::ios::binary)
+      .read(start.data(), static_cast<std::streamsize>(start.size()));
+  EXPECT_EQ(start, kOldContent);
 }
 
 TEST(TextFileWriter, WritesOneLineAtATimeAndStopsAtTheFirstFailingStep) {

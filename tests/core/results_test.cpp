@@ -12,6 +12,7 @@
 #include "tests/support/memory_sink.h"
 #include "toolkit/plain/bitmap.h"
 #include "toolkit/plain/canvas.h"
+#include "toolkit/plain/errors.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ TEST_F(ResultsTest, FailingFileStepEndsTheReport) {
       ADD_FAILURE() << "no InOutError for step " << static_cast<int>(c.step);
     } catch (const InOutError& error) {
       EXPECT_EQ(error.Code(), c.code);
+      EXPECT_EQ(error.what(), InOutErrorText(c.code)) << "the report's texts name no path";
     }
     // Nothing is written after the failing step.
     if (c.step == MemorySink::Step::Close) {
@@ -189,6 +191,33 @@ TEST_F(ResultsTest, RouteMapIsTheWholeImageAsABitmap) {
   MemorySink failing;
   failing.FailAt(MemorySink::Step::Create, EACCES);
   EXPECT_THROW(SaveRouteMap(failing, "Rota.bmp", map), InOutError);
+}
+
+TEST_F(ResultsTest, AFailedRouteMapNamesThePathBeforeTheCause) {
+  struct Case {
+    MemorySink::Step step;
+    int code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {MemorySink::Step::Create, EACCES, "Cannot create file \"/x/Rota.bmp\". File access denied"},
+      {MemorySink::Step::Write, ENOSPC, "Cannot create file \"/x/Rota.bmp\". I/O error 28"},
+      {MemorySink::Step::Close, EIO, "Cannot create file \"/x/Rota.bmp\". I/O error 5"},
+  };
+  Canvas map{MapWidth, MapHeight};
+  ClearMap(map);
+  for (const Case& c : cases) {
+    MemorySink sink;
+    sink.FailAt(c.step, c.code);
+    try {
+      SaveRouteMap(sink, "/x/Rota.bmp", map);
+      ADD_FAILURE() << "no error for step " << static_cast<int>(c.step);
+    } catch (const FileCreateError& error) {
+      EXPECT_STREQ(error.what(), c.text);
+      EXPECT_EQ(error.Code(), c.code) << c.text;
+      EXPECT_EQ(error.Path(), "/x/Rota.bmp");
+    }
+  }
 }
 
 // --- Clear ---------------------------------------------------------------------------------------

@@ -45,6 +45,13 @@ std::string InOutErrorText(int systemCode) {
 InOutError::InOutError(int systemCode)
     : ProgramError(InOutErrorText(systemCode)), code_(systemCode) {}
 
+InOutError::InOutError(const std::string& text, int systemCode)
+    : ProgramError(text), code_(systemCode) {}
+
+FileCreateError::FileCreateError(const std::string& path, const InOutError& cause)
+    : InOutError("Cannot create file \"" + path + "\". " + cause.what(), cause.Code()),
+      path_(path) {}
+
 FileTooLargeError::FileTooLargeError(std::size_t limit) : InOutError(EFBIG), limit_(limit) {}
 
 RangeError::RangeError() : ProgramError("Range check error") {}

@@ -35,6 +35,10 @@ class InOutError : public ProgramError {
   explicit InOutError(int systemCode);
   int Code() const { return code_; }
 
+ protected:
+  // For errors that say more than the system error number alone.
+  InOutError(const std::string& text, int systemCode);
+
  private:
   int code_;
 };
@@ -47,6 +51,17 @@ class FileTooLargeError : public InOutError {
 
  private:
   std::size_t limit_;
+};
+
+// A file that could not be written, naming it before the cause: `Cannot create file "PATH". CAUSE`
+// where CAUSE is the text of the InOutError that stopped it, whose error number it keeps.
+class FileCreateError : public InOutError {
+ public:
+  FileCreateError(const std::string& path, const InOutError& cause);
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
 };
 
 // The user's words for a system error number.
