@@ -2,6 +2,7 @@
 // continue, holding for a question, and the one policy for an error.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -115,6 +116,88 @@ TEST_F(RunControllerTest, AFailedStartBeginsNoRunAndChangesNothing) {
   EXPECT_TRUE(told.empty());
   EXPECT_TRUE(Ctx().Problem == before);
   EXPECT_EQ(Ctx().History.Size(), 0U);
+}
+
+TEST_F(RunControllerTest, TheSpeedSetsTheIntervalAndKeepsWhetherTheRunGoes) {
+  const struct {
+    RunSpeed speed;
+    int interval;
+  } speeds[] = {{RunSpeed::TenPerSecond, 100},
+                {RunSpeed::HundredPerSecond, 10},
+                {RunSpeed::Maximum, 0},
+                {RunSpeed::OnePerSecond, 1000}};
+  EXPECT_EQ(timer.Interval(), 1000) << "one per second unless told otherwise";
+  Configure(kSquare);
+  controller.Start();
+  controller.Pause();
+  for (const auto& s : speeds) {
+    controller.SetSpeed(s.speed);
+    EXPECT_EQ(timer.Interval(), s.interval);
+    EXPECT_FALSE(timer.Enabled()) << "paused stays paused";
+  }
+  controller.Continue();
+  controller.SetSpeed(RunSpeed::Maximum);
+  EXPECT_TRUE(timer.Enabled());
+}
+
+// A clock that moves on by a millisecond at every look.
+RunController::Clock SteppingClock() {
+  return [now = std::chrono::nanoseconds{0}]() mutable {
+    now += std::chrono::milliseconds(1);
+    return now;
+  };
+}
+
+TEST_F(RunControllerTest, AtTheMaximumATickFillsAFrameAndShowsItOnce) {
+  Configure(ScatteredCities(12, 2), {.ants = 12});
+  controller.SetClock(SteppingClock());
+  controller.SetSpeed(RunSpeed::Maximum);
+  controller.Start();
+  controller.Tick();
+  // The clock is read once before the frame and once after each iteration.
+  EXPECT_EQ(Ctx().History.Size(), 16U);
+  EXPECT_EQ(Ctx().Problem.IterationCount, 16);
+  EXPECT_EQ(shown, 1);
+  controller.SetSpeed(RunSpeed::HundredPerSecond);
+  controller.Tick();
+  EXPECT_EQ(Ctx().History.Size(), 17U);
+  EXPECT_EQ(shown, 2);
+}
+
+TEST(RunSpeeds, EverySpeedComputesTheSameRun) {
+  const auto runAt = [](RunSpeed speed) {
+    auto made = MakeContext();
+    ::Configure(made->context.Problem, ScatteredCities(20, 6), {.alfa = 1.5, .ants = 15});
+    ManualTimer timer;
+    RunController run(made->context, timer);
+    run.SetClock(SteppingClock());
+    run.SetSpeed(speed);
+    run.Start();
+    while (made->context.History.Size() < 64) run.Tick();
+    return made;
+  };
+  const auto reference = runAt(RunSpeed::OnePerSecond);
+  for (const RunSpeed speed :
+       {RunSpeed::TenPerSecond, RunSpeed::HundredPerSecond, RunSpeed::Maximum}) {
+    const auto other = runAt(speed);
+    EXPECT_TRUE(other->context.Problem == reference->context.Problem);
+    for (std::size_t i = 0; i < 64; ++i) {
+      ASSERT_EQ(other->context.History[i], reference->context.History[i]) << i;
+    }
+  }
+}
+
+TEST_F(RunControllerTest, AFaultInAFrameStopsAfterTheIterationsBeforeItAndShowsThem) {
+  Configure({{0, 0}, {1e-300, 0}, {1e-300, 1e-300}, {0, 1e-300}, {5e-301, 0}},
+            {.beta = 0, .q = 1e300, .c = 1, .ants = 4});
+  controller.SetClock(SteppingClock());
+  controller.SetSpeed(RunSpeed::Maximum);
+  controller.Start();
+  EXPECT_THROW(controller.Tick(), FloatError);
+  EXPECT_FALSE(timer.Enabled());
+  EXPECT_FALSE(controller.Going());
+  EXPECT_EQ(static_cast<std::size_t>(Ctx().Problem.IterationCount), Ctx().History.Size());
+  EXPECT_EQ(shown, Ctx().History.Size() > 0 ? 1 : 0);
 }
 
 TEST(MeanTourLength, SumsInAntOrderAndStaysFiniteBeyondTheDoubleRange) {

@@ -168,6 +168,10 @@ TEST_F(CityPanel, TheFixedRowAndColumnStayInViewAndReadAsHeaders) {
   ASSERT_EQ(row.size(), 1);
   EXPECT_EQ(column.front()->text(QAccessible::Name), "COORD_Y");
   EXPECT_EQ(row.front()->text(QAccessible::Name), "9");
+  // Qt hands the header cells over unregistered; registering them lets them be freed.
+  for (QAccessibleInterface* header : column + row) {
+    QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
+  }
   EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), form2->StringGrid1->Cell(2, 9));
 }
 
