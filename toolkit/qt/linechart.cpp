@@ -50,7 +50,7 @@ LineChart::LineChart(Container& parent, int x, int y, int width, int height)
       axisY_(new QValueAxis()) {
   chart_->addAxis(axisX_, Qt::AlignBottom);
   chart_->addAxis(axisY_, Qt::AlignLeft);
-  FitAxes();
+  Update(-1, {});
 }
 
 int LineChart::AddSeries(const std::string& name, Color color) {
@@ -74,12 +74,7 @@ int LineChart::AddSeries(const std::string& name, Color color) {
 }
 
 void LineChart::SetPoints(int series, const std::vector<ChartPoint>& points) {
-  QList<QPointF> list;
-  list.reserve(static_cast<qsizetype>(points.size()));
-  for (const ChartPoint& point : points) list.append(QPointF(point.X, point.Y));
-  // One replace redraws once; appending point by point would redraw for each.
-  series_.at(static_cast<std::size_t>(series))->replace(list);
-  FitAxes();
+  Update(series, points);
 }
 
 void LineChart::SetHorizontalLine(const std::string& name, double y, Color color) {
@@ -97,7 +92,7 @@ void LineChart::SetHorizontalLine(const std::string& name, double y, Color color
   pen.setStyle(Qt::DashLine);
   line_->setPen(pen);
   lineY_ = y;
-  FitAxes();
+  Update(-1, {});
 }
 
 void LineChart::ClearHorizontalLine() {
@@ -105,7 +100,7 @@ void LineChart::ClearHorizontalLine() {
   chart_->removeSeries(line_);
   delete line_;
   line_ = nullptr;
-  FitAxes();
+  Update(-1, {});
 }
 
 void LineChart::SetAxisTitles(const std::string& x, const std::string& y) {
@@ -144,11 +139,16 @@ void LineChart::FontChanged() {
   }
 }
 
-void LineChart::FitAxes() {
+void LineChart::Update(int changed, const std::vector<ChartPoint>& newPoints) {
+  QLineSeries* target = changed < 0 ? nullptr : series_.at(static_cast<std::size_t>(changed));
+  QList<QPointF> points;
+  points.reserve(static_cast<qsizetype>(newPoints.size()));
+  for (const ChartPoint& point : newPoints) points.append(QPointF(point.X, point.Y));
+
   Extent xs;
   Extent ys;
   for (const QLineSeries* series : series_) {
-    for (const QPointF& point : series->points()) {
+    for (const QPointF& point : series == target ? points : series->points()) {
       xs.Add(point.x());
       ys.Add(point.y());
     }
@@ -169,7 +169,27 @@ void LineChart::FitAxes() {
     yMin = ys.Min - margin;
     yMax = ys.Max + margin;
   }
-  axisX_->setRange(xMin, xMax);
-  axisY_->setRange(yMin, yMax);
+
+  // One replace lays the series out once; appending point by point would for every point.
+  const bool same = xMin == axisX_->min() && xMax == axisX_->max() && yMin == axisY_->min() &&
+                    yMax == axisY_->max();
+  if (same) {
+    if (target != nullptr) target->replace(points);
+  } else {
+    // Each axis whose range changes lays out every series again, which for long series costs
+    // more than all else. Emptied while the axes change, each is laid out once, when it gets its
+    // points back.
+    std::vector<QList<QPointF>> refill;
+    refill.reserve(series_.size());
+    for (QLineSeries* series : series_) {
+      refill.push_back(series == target ? points : series->points());
+      if (series->count() > 0) series->replace(QList<QPointF>());
+    }
+    axisX_->setRange(xMin, xMax);
+    axisY_->setRange(yMin, yMax);
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+      if (!refill[i].isEmpty()) series_[i]->replace(refill[i]);
+    }
+  }
   if (line_ != nullptr) line_->replace(QList<QPointF>{{xMin, lineY_}, {xMax, lineY_}});
 }

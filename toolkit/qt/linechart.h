@@ -46,7 +46,8 @@ class LineChart final : public Control {
 
  private:
   void FontChanged() override;
-  void FitAxes();
+  // Gives the series its new points (none for -1) and fits the axes to the data.
+  void Update(int changed, const std::vector<ChartPoint>& points);
 
   QChart* chart_;  // owned by the chart view
   QValueAxis* axisX_;
