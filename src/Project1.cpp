@@ -7,6 +7,7 @@
 #include "src/core/support.h"
 #include "src/forms/Unit1.h"
 #include "src/forms/Unit2.h"
+#include "src/forms/Unit3.h"
 #include "toolkit/qt/application.h"
 #include "toolkit/qt/qtdialogs.h"
 
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
   application.SetDialogs(&dialogs);
   const auto context = std::make_unique<Context>(dialogs, RegionalDecimalSeparator());
 
-  TForm2 main(*context);
+  TForm3 analysis(*context);
+  TForm2 main(*context, analysis);
   TForm1 start(*context, main);
   start.Show();
   return application.Run();

@@ -5,6 +5,7 @@
 #include "src/core/offers.h"
 #include "src/core/results.h"
 #include "src/core/support.h"
+#include "src/forms/Unit3.h"
 #include "src/forms/formparts.h"
 #include "toolkit/plain/dialogs.h"
 #include "toolkit/plain/filesink.h"
@@ -39,8 +40,11 @@ Label* MakeRightLabel(Container& parent, int right, int y) {
 
 }  // namespace
 
-TForm2::TForm2(Context& context)
-    : context_(context), timer_(std::make_unique<Timer>()), run_(context, *timer_) {
+TForm2::TForm2(Context& context, TForm3& analysis)
+    : context_(context),
+      analysis_(analysis),
+      timer_(std::make_unique<Timer>()),
+      run_(context, *timer_) {
   SetCaption(Application::Instance().Title());
   SetClientSize(765, 498);
   SetPosition(14, 22);
@@ -56,6 +60,8 @@ TForm2::TForm2(Context& context)
   // The button always tells whether the run goes; one press of "Continuar" goes on.
   run_.OnGoingChanged = [this](bool going) {
     BitBtn9->SetCaption(going ? PauseCaption : ContinueCaption);
+    // One iteration at a time only while the run waits for "Continuar".
+    BitBtn11->SetEnabled(!going);
   };
   run_.OnShow = [this] { ShowIteration(); };
 
@@ -157,6 +163,17 @@ void TForm2::BuildRunPanel() {
   Panel23 = Panel16->Add<Panel>(6, 124, 713, 78, clBtnFace);
   Label24 = MakeLabel(*Panel24, 8, 4, "", 10, true);
   Label24->SetFontColor(clWindowText);
+  // The speed and the analysis share the iteration's box, right of its caption.
+  MakeLabel(*Panel24, 290, 4, "Velocidade", 9, true);
+  ComboBox1 = Panel24->Add<ComboBox>(
+      372, 2, 150,
+      std::vector<std::string>{"1 por segundo", "10 por segundo", "100 por segundo", "Máxima"});
+  ComboBox1->SetAccessibleName("Velocidade");
+  ComboBox1->SetItemIndex(0);
+  BitBtn11 = Panel24->Add<Button>(528, 2, 84, 24, "Passo");
+  BitBtn12 = Panel24->Add<Button>(618, 2, 88, 24, "Análise");
+  for (Button* small : {BitBtn11, BitBtn12}) small->SetFont(UiFont, 9, true);
+  BitBtn11->SetEnabled(false);
   Label25 = MakeLabel(*Panel22, 8, 4, "", 10, true);
   Label26 = MakeLabel(*Panel22, 8, 24, "", 9);
   Label27 = MakeLabel(*Panel23, 8, 4, "", 10, true);
@@ -174,6 +191,9 @@ void TForm2::BuildRunPanel() {
   BitBtn10->OnClick = [this] { BitBtn10Click(); };
   BitBtn9->OnClick = [this] { BitBtn9Click(); };
   BitBtn8->OnClick = [this] { BitBtn8Click(); };
+  ComboBox1->OnChange = [this] { ComboBox1Change(); };
+  BitBtn11->OnClick = [this] { BitBtn11Click(); };
+  BitBtn12->OnClick = [this] { BitBtn12Click(); };
 }
 
 void TForm2::FormCreate() {
@@ -295,6 +315,7 @@ void TForm2::Timer1Timer() {
 void TForm2::ShowIteration() {
   ShowLines(CurrentIterationLines(context_.Problem, context_.Separator));
   DrawRunMap(context_.Problem, Image1->Surface(), true);
+  if (analysis_.Visible()) analysis_.Refresh();
 }
 
 void TForm2::ShowLines(const IterationLines& lines) {
@@ -335,6 +356,7 @@ void TForm2::BitBtn8Click() {
     return;
   }
   MakeRunEndOffers();
+  analysis_.Hide();
   Application::Instance().Terminate();
 }
 
@@ -345,6 +367,7 @@ void TForm2::BitBtn10Click() {
 }
 
 void TForm2::ClearProblem() {
+  analysis_.Hide();
   BitBtn5->SetEnabled(false);
   BitBtn6->SetEnabled(false);
   Panel1->Show();
@@ -359,6 +382,26 @@ void TForm2::ClearProblem() {
   // No city is left that depends on the old extent, so it may be changed again.
   Edit7->SetEnabled(true);
   Edit10->SetEnabled(true);
+}
+
+void TForm2::ComboBox1Change() {
+  constexpr RunSpeed kSpeeds[] = {RunSpeed::OnePerSecond, RunSpeed::TenPerSecond,
+                                  RunSpeed::HundredPerSecond, RunSpeed::Maximum};
+  const int index = ComboBox1->ItemIndex();
+  if (index >= 0 && index < static_cast<int>(std::size(kSpeeds))) {
+    run_.SetSpeed(kSpeeds[static_cast<std::size_t>(index)]);
+  }
+}
+
+void TForm2::BitBtn11Click() {
+  run_.Iterate();
+}
+
+// Beside the main window, up to date before it shows.
+void TForm2::BitBtn12Click() {
+  analysis_.Refresh();
+  if (!analysis_.Visible()) analysis_.SetPosition(Left() + Width() + 8, Top());
+  analysis_.Show();
 }
 
 // The title bar's close button does what the shown panel's "Sair" does.

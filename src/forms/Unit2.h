@@ -6,13 +6,17 @@
 #include "src/core/colony.h"
 #include "src/core/context.h"
 #include "src/core/runcontroller.h"
+#include "toolkit/qt/combobox.h"
 #include "toolkit/qt/image.h"
 #include "toolkit/qt/stringgrid.h"
 #include "toolkit/qt/widgets.h"
 
+class TForm3;
+
 class TForm2 : public Form {
  public:
-  explicit TForm2(Context& context);
+  // `analysis` is the analysis window that "Análise" shows.
+  TForm2(Context& context, TForm3& analysis);
 
   // Parameter panel.
   Panel* Panel1;
@@ -60,6 +64,9 @@ class TForm2 : public Form {
   Label* Label26;
   Label* Label27;
   Label* Label28;
+  ComboBox* ComboBox1;  // "Velocidade"
+  Button* BitBtn11;     // "Passo"
+  Button* BitBtn12;     // "Análise"
 
   Timer* Timer1;
   // The run that the run panel shows.
@@ -79,6 +86,9 @@ class TForm2 : public Form {
   void BitBtn9Click();
   void BitBtn10Click();
   void BitBtn8Click();
+  void ComboBox1Change();
+  void BitBtn11Click();
+  void BitBtn12Click();
 
   void ShowIteration();
   void ClearProblem();
@@ -94,6 +104,7 @@ class TForm2 : public Form {
   bool CloseQuery();
 
   Context& context_;
+  TForm3& analysis_;
   std::unique_ptr<Timer> timer_;
   RunController run_;
 };

@@ -13,6 +13,7 @@
 #include "src/core/context.h"
 #include "src/forms/Unit1.h"
 #include "src/forms/Unit2.h"
+#include "src/forms/Unit3.h"
 #include "tests/support/scripted_dialogs.h"
 #include "toolkit/qt/application.h"
 
@@ -22,13 +23,15 @@ class AppFixture : public ::testing::Test {
     context = std::make_unique<Context>(dialogs);
     Application::Instance().SetDialogs(&dialogs);
     Application::Instance().ClearTerminateRequest();
-    form2 = std::make_unique<TForm2>(*context);
+    form3 = std::make_unique<TForm3>(*context);
+    form2 = std::make_unique<TForm2>(*context, *form3);
     form1 = std::make_unique<TForm1>(*context, *form2);
     form1->Show();
   }
   void TearDown() override {
     form1.reset();
     form2.reset();
+    form3.reset();
     Application::Instance().SetDialogs(nullptr);
   }
 
@@ -74,6 +77,7 @@ class AppFixture : public ::testing::Test {
 
   ScriptedDialogs dialogs;
   std::unique_ptr<Context> context;
+  std::unique_ptr<TForm3> form3;
   std::unique_ptr<TForm2> form2;
   std::unique_ptr<TForm1> form1;
 };

@@ -179,6 +179,15 @@ void Form::SetClientSize(int width, int height) {
 void Form::SetPosition(int x, int y) {
   window_->move(x, y);
 }
+int Form::Left() const {
+  return window_->frameGeometry().left();
+}
+int Form::Top() const {
+  return window_->frameGeometry().top();
+}
+int Form::Width() const {
+  return window_->frameGeometry().width();
+}
 void Form::SetColor(Color color) {
   Paint(window_.get(), color);
 }

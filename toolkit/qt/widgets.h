@@ -86,6 +86,10 @@ class Form : public Container {
   void SetCaption(const std::string& caption);
   void SetClientSize(int width, int height);
   void SetPosition(int x, int y);
+  // The outer frame's place and width on the screen, title bar and borders included.
+  int Left() const;
+  int Top() const;
+  int Width() const;
   void SetColor(Color color);
   // A fixed single border, or a frame the user can resize.
   void SetResizable(bool resizable);

@@ -1,0 +1,95 @@
+// The run at the maximum speed with the real windows, headless: iterations per second counting the
+// once-per-frame redraw of the map, the texts, the chart and the trail view, and the painting the
+// event loop does between frames; the analysis window open. Also the peak memory after a long run.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "src/core/context.h"
+#include "src/forms/Unit2.h"
+#include "src/forms/Unit3.h"
+#include "tests/support/builders.h"
+#include "toolkit/qt/application.h"
+
+namespace {
+
+// Oliver30, the 30 cities of the early ant-colony experiments.
+const std::vector<Point> kOliver30 = {{54, 67}, {54, 62}, {37, 84}, {41, 94}, {2, 99},  {7, 64},
+                                      {25, 62}, {22, 60}, {18, 54}, {4, 50},  {13, 40}, {18, 40},
+                                      {24, 42}, {25, 38}, {44, 35}, {41, 26}, {45, 21}, {58, 35},
+                                      {62, 32}, {82, 7},  {91, 38}, {83, 46}, {71, 44}, {64, 60},
+                                      {68, 58}, {83, 69}, {87, 76}, {74, 78}, {71, 71}, {58, 69}};
+
+struct Session {
+  explicit Session(const std::vector<Point>& cities) {
+    context = std::make_unique<Context>(dialogs);
+    Application::Instance().SetDialogs(&dialogs);
+    analysis = std::make_unique<TForm3>(*context);
+    main = std::make_unique<TForm2>(*context, *analysis);
+    Configure(context->Problem, cities, {.ants = static_cast<int>(cities.size())});
+    main->Show();
+    Dispatch([this] { main->BitBtn6Click(); });
+    main->ComboBox1->SetItemIndex(3);
+    Dispatch([this] { main->ComboBox1Change(); });
+    Dispatch([this] { main->BitBtn12Click(); });
+  }
+  // One frame and the painting that follows it.
+  void Frame() {
+    Dispatch([this] { main->Timer1Timer(); });
+    QApplication::processEvents();
+  }
+  ScriptedDialogs dialogs;
+  std::unique_ptr<Context> context;
+  std::unique_ptr<TForm3> analysis;
+  std::unique_ptr<TForm2> main;
+};
+
+void Throughput(benchmark::State& bench, const std::vector<Point>& cities) {
+  Session session(cities);
+  for (int warm = 0; warm < 5; ++warm) session.Frame();
+  const std::size_t before = session.context->History.Size();
+  for (auto _ : bench) session.Frame();
+  const auto iterations = static_cast<double>(session.context->History.Size() - before);
+  bench.counters["iterations_per_second"] =
+      benchmark::Counter(iterations, benchmark::Counter::kIsRate);
+}
+
+void BM_Maximum42Cities42Ants(benchmark::State& bench) {
+  Throughput(bench, ScatteredCities(42, 1));
+}
+BENCHMARK(BM_Maximum42Cities42Ants)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MaximumOliver30(benchmark::State& bench) {
+  Throughput(bench, kOliver30);
+}
+BENCHMARK(BM_MaximumOliver30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peak resident memory of the whole process once a run at 42 cities has gone 100,000
+// iterations with the analysis window open (reported, in MB, as a counter).
+void BM_PeakMemoryAfter100000Iterations(benchmark::State& bench) {
+  for (auto _ : bench) {
+    Session session(ScatteredCities(42, 1));
+    while (session.context->History.Size() < 100000) session.Frame();
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  bench.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_PeakMemoryAfter100000Iterations)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  Application application(argc, argv);
+  application.SetTitle("Vorel");
+  application.SetTerminateAction([] {});
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

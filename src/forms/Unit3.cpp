@@ -1,0 +1,74 @@
+#include "src/forms/Unit3.h"
+
+#include "src/core/citymap.h"
+#include "src/core/support.h"
+#include "src/core/trailview.h"
+#include "src/forms/formparts.h"
+#include "toolkit/plain/filesink.h"
+#include "toolkit/qt/application.h"
+
+namespace {
+
+constexpr Color kIterationBestColor = 0xC89600;  // the run map's yellow, darkened to read on white
+constexpr Color kRunBestColor = clBlue;
+constexpr Color kMeanColor = 0x808080;
+
+std::vector<ChartPoint> ToChart(const std::vector<PlotPoint>& points) {
+  std::vector<ChartPoint> chart;
+  chart.reserve(points.size());
+  for (const PlotPoint& point : points) chart.push_back({point.X, point.Y});
+  return chart;
+}
+
+}  // namespace
+
+TForm3::TForm3(Context& context) : context_(context) {
+  SetCaption("Análise da colônia");
+  SetClientSize(760, 560);
+  SetColor(clBtnFace);
+  SetResizable(false);
+
+  Chart1 = Add<LineChart>(10, 10, 740, 310);
+  Chart1->SetAccessibleName("Convergência");
+  Chart1->SetAxisTitles("Iteração", "Comprimento da viagem");
+  Chart1->AddSeries("Melhor da iteração", kIterationBestColor);
+  Chart1->AddSeries("Melhor global", kRunBestColor);
+  Chart1->AddSeries("Média da iteração", kMeanColor);
+
+  Image1 = Add<Image>(10, 336, MapWidth, MapHeight);
+  Image1->SetAccessibleName("Feromônio");
+  Label1 = MakeLabel(*this, 430, 340, "Iteração : 0", 10, true);
+  Label2 = MakeLabel(*this, 430, 370, "Fator de ramificação : --", 10, true);
+  BitBtn1 = MakeButton(*this, 430, 500, 180, 36, "Exportar CSV…");
+  BitBtn1->OnClick = [this] { BitBtn1Click(); };
+  Refresh();
+}
+
+void TForm3::Refresh() {
+  const ProblemState& state = context_.Problem;
+  const IterationHistory& history = context_.History;
+  const bool started = history.Size() > 0;
+  Label1->SetCaption("Iteração : " + IntText(started ? state.IterationCount : 0));
+  Label2->SetCaption("Fator de ramificação : " +
+                     (started
+                          ? TwoDecimalText(history.Records().back().Branching, context_.Separator)
+                          : std::string("--")));
+  thinner_.Update(history);
+  for (const auto series :
+       {SeriesThinner::IterationBest, SeriesThinner::RunBest, SeriesThinner::Mean}) {
+    Chart1->SetPoints(series, ToChart(thinner_.Points(history, series)));
+  }
+  DrawTrailMap(state, Image1->Surface());
+  BitBtn1->SetEnabled(started);
+}
+
+void TForm3::BitBtn1Click() {
+  SaveDialogOptions options;
+  options.Filter = "CSV (*.csv)|*.csv";
+  options.FilterIndex = 1;
+  options.FileName = "historico.csv";
+  const auto path = RunSaveDialog(context_.Dialogs, options);
+  if (!path) return;
+  DiskFileSink sink;
+  WriteHistoryCsv(sink, *path, context_.History);
+}

@@ -1,0 +1,29 @@
+// The analysis window "Análise da colônia": the convergence chart, the trail view, the iteration
+// and the branching factor of the run, and the export of the run's history.
+#pragma once
+
+#include "src/core/analysis.h"
+#include "src/core/context.h"
+#include "toolkit/qt/image.h"
+#include "toolkit/qt/linechart.h"
+#include "toolkit/qt/widgets.h"
+
+class TForm3 : public Form {
+ public:
+  explicit TForm3(Context& context);
+
+  LineChart* Chart1;  // "Convergência"
+  Image* Image1;      // "Feromônio": the trail view
+  Label* Label1;      // "Iteração : K"
+  Label* Label2;      // "Fator de ramificação : x.xx"
+  Button* BitBtn1;    // "Exportar CSV…"
+
+  // Brings everything up to the run's latest iteration; cheap enough for every frame, as the
+  // chart's series are thinned.
+  void Refresh();
+  void BitBtn1Click();
+
+ private:
+  Context& context_;
+  SeriesThinner thinner_;
+};
