@@ -24,7 +24,8 @@ QChartView* MakeView(QWidget* parent, int x, int y, int width, int height) {
   chart->legend()->setVisible(true);
   chart->legend()->setAlignment(Qt::AlignBottom);
   auto* view = new QChartView(chart, parent);
-  view->setRenderHint(QPainter::Antialiasing);
+  // Plain one-pixel lines: a chart redrawn every frame of a fast run must cost little to paint.
+  view->setRenderHint(QPainter::Antialiasing, false);
   view->setGeometry(x, y, width, height);
   return view;
 }
@@ -56,7 +57,9 @@ LineChart::LineChart(Container& parent, int x, int y, int width, int height)
 int LineChart::AddSeries(const std::string& name, Color color) {
   auto* series = new QLineSeries();
   series->setName(ToQt(name));
-  series->setColor(ToQtColor(color));
+  QPen pen(ToQtColor(color));
+  pen.setWidth(1);
+  series->setPen(pen);
   // The offscreen platform, and many a remote desktop, has no OpenGL.
   series->setUseOpenGL(false);
   // The horizontal line stays last in the legend.
