@@ -7,4 +7,4 @@ program=$(realpath "$1")
 out=$2
 mkdir -p "$out"
 here=$(cd "$(dirname "$0")" && pwd)
-exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$here/session.sh" "$program" "$out"
+exec xvfb-run -a -s "-screen 0 1600x900x24" bash "$here/session.sh" "$program" "$out"

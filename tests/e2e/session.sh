@@ -143,6 +143,9 @@ MAP_W=401; MAP_H=209
 GRID_X_CELL=154; GRID_ROW0_Y=342    # column 1 of the city grid, centre of row 0; rows are 24 high
 VOLTAR=(618 171); CITY_AVANCAR=(618 221); ADICIONAR=(618 271); CORRIGIR=(618 321)
 LIMPAR=(618 171); PAUSAR=(618 221); RUN_SAIR=(618 271)
+SPEED=(491 325); PASSO=(614 325); ANALISE=(706 325)
+# The analysis window stands right of the main window (no window manager: no frame).
+EXPORT_CSV=(1307 540)
 CITIES=("40 166" "360 166" "360 42" "40 42")
 # The run panel's "Iteração : N" caption, and the text of its "Pausar"/"Continuar" button.
 ITERATION=(44 314 150 18)
@@ -250,6 +253,46 @@ has_blue_tour || fail "no blue tour on the run map after three iterations"
 click "${PAUSAR[@]}"
 wait_until "the run's button does not read 'Pausar' after 'Continuar'" caption_pausar
 wait_iterations 1 "the run did not go on after 'Continuar'"
+
+mkdir -p "$work/out"
+# "Máxima": the iterations race; "Pausar" stops them, "Passo" adds exactly one.
+# The press opens the list, which takes the keys that the server delivers after it.
+click "${SPEED[@]}"
+xdotool key End Return
+wait_iterations 20 "the run does not race at 'Máxima'"
+click "${PAUSAR[@]}"
+wait_until "the run's button does not read 'Continuar' after 'Pausar' at 'Máxima'" caption_continuar
+paused=$(region "${ITERATION[@]}")
+click "${PASSO[@]}"
+# The step is done and drawn within milliseconds: compare with the caption before the click.
+wait_region_change "${ITERATION[@]}" "$paused" "'Passo' ran no iteration"
+stepped=$(region "${ITERATION[@]}")
+
+# The analysis window beside the main one, and the history it exports.
+click "${ANALISE[@]}"
+wait_window "Análise da colônia" "no analysis window after 'Análise'"
+analysis=$window
+wait_pixel 790 25 F0F0F0 "the analysis window is not painted"
+import -window "$analysis" "$out/analysis.png"
+[[ $(region "${ITERATION[@]}") == "$stepped" ]] || fail "an iteration ran while paused"
+click "${EXPORT_CSV[@]}"
+save_as "Salvar como" "$work/out/historico.csv"
+wait_until "no history written" test -s "$work/out/historico.csv"
+cp "$work/out/historico.csv" "$out/"
+python3 - "$work/out/historico.csv" <<'PY' || fail "history differs"
+import sys
+data = open(sys.argv[1], "rb").read()
+assert b"\r" not in data and data.endswith(b"\n"), "LF line ends"
+lines = data.decode("ascii").split("\n")[:-1]
+assert lines[0] == "iteracao,melhor_iteracao,melhor_global,media_iteracao,fator_ramificacao", lines[0]
+rows = [line.split(",") for line in lines[1:]]
+assert len(rows) > 24, f"{len(rows)} iterations"
+for k, row in enumerate(rows, 1):
+    assert len(row) == 5 and int(row[0]) == k, row
+    best, run_best, mean, branching = map(float, row[1:])
+    assert run_best <= best <= mean and 2 <= branching <= 4, row
+assert all(float(b[2]) >= float(a[2]) for a, b in zip(rows[1:], rows)), "the run best grew"
+PY
 
 # "Limpar": the report and the map saved through the real dialogs to a folder of our own.
 mkdir -p "$work/out"
