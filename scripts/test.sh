@@ -27,6 +27,7 @@ cmake --build build-fuzz -j "$jobs"
 echo "== benchmark smoke run"
 ./build-test/bench/vorel_bench --benchmark_min_time=0.01 >/dev/null
 ./build-test/bench/vorel_widget_bench --benchmark_min_time=0.01 >/dev/null
+./build-test/bench/vorel_ui_bench --benchmark_filter=Maximum --benchmark_min_time=0.01 >/dev/null
 
 echo "== tests"
 ctest --test-dir build-test -j "$jobs" --output-on-failure || status=1
