@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "tests/support/memory_sink.h"
+#include "tests/support/temp_folder.h"
 #include "toolkit/plain/errors.h"
 
 namespace {
@@ -84,19 +85,9 @@ Raised RaisedBy(const std::function<void()>& steps) {
   return {};
 }
 
-// A fresh folder of its own for every test, removed afterwards whatever the test left in it.
-class DiskSink : public ::testing::Test {
+class DiskSink : public TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vorel-sink-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(folder_);
-  }
-  std::string In(const std::string& name) const { return folder_ + "/" + name; }
+  DiskSink() : TempFolderTest("vorel-sink") {}
 
   // A memory device (character major 1) of our own in the test folder, so that a sink that
   // wrongly renamed over devices would replace this copy and never the machine's own. Where no
@@ -115,8 +106,6 @@ class DiskSink : public ::testing::Test {
     if (geteuid() != 0 && IsCharacterDevice(system)) return system;
     return {};
   }
-
-  std::string folder_;
 };
 
 TEST_F(DiskSink, WritesLinesEndedByCrLfAndReplacesTheFileThatWasThere) {

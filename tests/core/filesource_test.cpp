@@ -16,6 +16,7 @@
 #include <string>
 
 #include "tests/support/memory_source.h"
+#include "tests/support/temp_folder.h"
 #include "toolkit/plain/errors.h"
 
 namespace {
@@ -59,21 +60,9 @@ Outcome ReadWith(FileSource& source, const std::string& path, std::size_t limit)
   return outcome;
 }
 
-// A fresh folder of its own for every test, removed afterwards whatever the test left in it.
-class DiskSource : public ::testing::Test {
+class DiskSource : public TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vorel-source-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(folder_);
-  }
-  std::string In(const std::string& name) const { return folder_ + "/" + name; }
-
-  std::string folder_;
+  DiskSource() : TempFolderTest("vorel-source") {}
 };
 
 TEST_F(DiskSource, GivesEveryByteOfTheFileUnchanged) {

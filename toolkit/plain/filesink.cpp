@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "toolkit/plain/descriptor.h"
 #include "toolkit/plain/errors.h"
 
 namespace {
@@ -20,30 +21,6 @@ constexpr std::size_t kNameBytesInTemporary = 40;
 constexpr int kTemporaryAttempts = 100;
 // As many hops as the kernel follows before it gives up with ELOOP.
 constexpr int kMaxLinkHops = 40;
-
-[[noreturn]] void Fail(int code) {
-  throw InOutError(code);
-}
-
-// Owns a descriptor until it is handed on, so that every way out of a step closes it once.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int Get() const { return fd_; }
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 // Sync calls that only say the file kind cannot be synced (a device, a pipe) lose no data.
 bool SyncNotSupported(int code) {
@@ -95,7 +72,7 @@ std::string FinalTarget(const std::string& path) {
     if (!ReadLink(current, to) || to.empty()) return current;
     current = to.front() == '/' ? to : FolderOf(current) + to;
   }
-  Fail(ELOOP);
+  FailWith(ELOOP);
 }
 
 // O_TMPFILE is refused this way by file systems and kernels that do not have it.
@@ -278,26 +255,26 @@ void DiskFileSink::Create(const std::string& path) {
 }
 
 void DiskFileSink::Start(const std::string& path) {
-  if (path.empty()) Fail(ENOENT);
+  if (path.empty()) FailWith(ENOENT);
 
   const std::string target = FinalTarget(path);
   struct stat existing {};
   if (stat(target.c_str(), &existing) != 0) {
-    if (errno != ENOENT) Fail(errno);
+    if (errno != ENOENT) FailWith(errno);
     OpenFolder(target);
     StartReplacement(-1, nullptr);
     return;
   }
-  if (S_ISDIR(existing.st_mode)) Fail(EISDIR);
+  if (S_ISDIR(existing.st_mode)) FailWith(EISDIR);
   if (!S_ISREG(existing.st_mode)) {
     // A device or a pipe cannot be replaced by renaming; it is written where it is. A pipe
     // without a reader fails at once instead of blocking the program.
     const bool pipe = S_ISFIFO(existing.st_mode);
     Descriptor fd(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (pipe ? O_NONBLOCK : 0)));
-    if (fd.Get() < 0) Fail(errno);
+    if (fd.Get() < 0) FailWith(errno);
     if (pipe) {
       const int flags = fcntl(fd.Get(), F_GETFL);
-      if (flags < 0 || fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) < 0) Fail(errno);
+      if (flags < 0 || fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) < 0) FailWith(errno);
     }
     fd_ = fd.Release();
     mode_ = Mode::Device;
@@ -312,9 +289,9 @@ void DiskFileSink::Start(const std::string& path) {
     readable = false;
     oldFd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   }
-  if (oldFd < 0) Fail(errno);
+  if (oldFd < 0) FailWith(errno);
   Descriptor old(oldFd);
-  if (fstat(old.Get(), &existing) != 0) Fail(errno);
+  if (fstat(old.Get(), &existing) != 0) FailWith(errno);
   OpenFolder(target);
   // Renaming a new file over one of several names would part it from the others.
   if (existing.st_nlink == 1 && StartReplacement(old.Get(), &existing)) return;
@@ -324,9 +301,9 @@ void DiskFileSink::Start(const std::string& path) {
 void DiskFileSink::OpenFolder(const std::string& target) {
   const std::string folder = FolderOf(target);
   name_ = target.substr(folder.size());
-  if (name_.empty()) Fail(ENOENT);
+  if (name_.empty()) FailWith(ENOENT);
   folder_ = open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (folder_ < 0) Fail(errno);
+  if (folder_ < 0) FailWith(errno);
 }
 
 // Opens the new file beside the old one (`old` null when there is none) and gives it the old
@@ -337,7 +314,7 @@ bool DiskFileSink::StartReplacement(int oldFd, const struct stat* old) {
     fd = openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0 && !NoUnnamedFiles(errno)) {
       if (old != nullptr && EntriesForbidden(errno)) return false;
-      Fail(errno);
+      FailWith(errno);
     }
   }
   if (fd < 0) {
@@ -350,7 +327,7 @@ bool DiskFileSink::StartReplacement(int oldFd, const struct stat* old) {
     }
     if (fd < 0) {
       if (old != nullptr && EntriesForbidden(errno)) return false;
-      Fail(errno);
+      FailWith(errno);
     }
   }
   fd_ = fd;
@@ -365,18 +342,18 @@ bool DiskFileSink::StartReplacement(int oldFd, const struct stat* old) {
 void DiskFileSink::StartInPlace(int fd, bool readable, const struct stat& old) {
   Descriptor file(fd);
   // Without the old content there would be nothing to put back after a failure.
-  if (!readable) Fail(EACCES);
+  if (!readable) FailWith(EACCES);
   if (old.st_size > static_cast<off_t>(kInPlaceLimit)) throw FileTooLargeError(kInPlaceLimit);
   if (!ReadWhole(file.Get(), original_)) {
     if (errno == EFBIG) throw FileTooLargeError(kInPlaceLimit);
-    Fail(errno);
+    FailWith(errno);
   }
   fd_ = file.Release();
   mode_ = Mode::InPlace;
 }
 
 void DiskFileSink::Write(std::string_view bytes) {
-  if (fd_ < 0) Fail(EBADF);
+  if (fd_ < 0) FailWith(EBADF);
   if (mode_ == Mode::InPlace) {
     // The old content stays in the file until the new one is whole.
     if (bytes.size() > kInPlaceLimit - pending_.size()) {
@@ -392,14 +369,14 @@ void DiskFileSink::Write(std::string_view bytes) {
     if (written <= 0) {
       const int code = written < 0 ? errno : EIO;
       Discard();
-      Fail(code);
+      FailWith(code);
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
 }
 
 void DiskFileSink::Close() {
-  if (fd_ < 0) Fail(EBADF);
+  if (fd_ < 0) FailWith(EBADF);
   switch (mode_) {
     case Mode::Device:
       CloseDevice();
@@ -411,7 +388,7 @@ void DiskFileSink::Close() {
       Publish();
       break;
     case Mode::None:
-      Fail(EBADF);
+      FailWith(EBADF);
   }
   Discard();
 }
@@ -419,7 +396,7 @@ void DiskFileSink::Close() {
 void DiskFileSink::CloseDevice() {
   if (const int code = Sync(fd_); code != 0) {
     Discard();
-    Fail(code);
+    FailWith(code);
   }
   // The descriptor is gone after close() whatever it returns, so it is never closed twice.
   const int fd = fd_;
@@ -427,7 +404,7 @@ void DiskFileSink::CloseDevice() {
   if (close(fd) != 0) {
     const int code = errno;
     Discard();
-    Fail(code);
+    FailWith(code);
   }
 }
 
@@ -437,13 +414,13 @@ void DiskFileSink::WriteInPlace() {
   // Puts the old file back whole; the first failure is the one the user needs to hear about.
   Overwrite(fd_, original_);
   Discard();
-  Fail(code);
+  FailWith(code);
 }
 
 void DiskFileSink::Publish() {
   if (const int code = Sync(fd_); code != 0) {
     Discard();
-    Fail(code);
+    FailWith(code);
   }
   if (hooks_.beforePublish) hooks_.beforePublish();
 
@@ -467,18 +444,18 @@ void DiskFileSink::Publish() {
       }
       if (code != 0) {
         Discard();
-        Fail(code);
+        FailWith(code);
       }
     } else {
       const int code = errno;
       Discard();
-      Fail(code);
+      FailWith(code);
     }
   }
   if (renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
     const int code = errno;
     Discard();
-    Fail(code);
+    FailWith(code);
   }
   temporary_.clear();
   SyncFolder(folder_);

@@ -9,60 +9,34 @@
 #include <cerrno>
 #include <limits>
 
+#include "toolkit/plain/descriptor.h"
 #include "toolkit/plain/errors.h"
 
 namespace {
-
-[[noreturn]] void Fail(int code) {
-  throw InOutError(code);
-}
-
-// Owns an open descriptor so that every way out of a read closes it exactly once.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int Get() const { return fd_; }
-
-  // A failed close is reported, but the descriptor is gone after close() whatever it returns,
-  // and on Linux an interrupted close has released it as well.
-  void Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0 && errno != EINTR) Fail(errno);
-  }
-
- private:
-  int fd_;
-};
 
 int OpenForReading(const std::string& path) {
   // Opening a pipe for reading would otherwise wait for a writer; non-blocking, it returns at once.
   for (;;) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd >= 0) return fd;
-    if (errno != EINTR) Fail(errno);
+    if (errno != EINTR) FailWith(errno);
   }
 }
 
 }  // namespace
 
 std::string DiskFileSource::ReadAll(const std::string& path, std::size_t limit) {
-  if (path.empty()) Fail(ENOENT);
+  if (path.empty()) FailWith(ENOENT);
   Descriptor file(OpenForReading(path));
 
   struct stat info {};
-  if (fstat(file.Get(), &info) != 0) Fail(errno);
-  if (S_ISDIR(info.st_mode)) Fail(EISDIR);
+  if (fstat(file.Get(), &info) != 0) FailWith(errno);
+  if (S_ISDIR(info.st_mode)) FailWith(EISDIR);
   const bool pipe = S_ISFIFO(info.st_mode);
   if (!pipe) {
     // Only the pipe may stop at what is there now; every other file is read to its end.
     const int flags = fcntl(file.Get(), F_GETFL);
-    if (flags < 0 || fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) < 0) Fail(errno);
+    if (flags < 0 || fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) < 0) FailWith(errno);
   }
 
   // One byte past the limit is enough to know the file is too large.
@@ -78,7 +52,7 @@ std::string DiskFileSource::ReadAll(const std::string& path, std::size_t limit) 
     if (got < 0 && errno == EINTR) continue;
     // A pipe whose writer has sent nothing more yet has given all it holds.
     if (got < 0 && pipe && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    if (got < 0) Fail(errno);
+    if (got < 0) FailWith(errno);
     if (got == 0) break;
     bytes.append(chunk.data(), static_cast<std::size_t>(got));
   }
