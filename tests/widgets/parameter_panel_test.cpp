@@ -1,4 +1,6 @@
 // "Avançar" on the parameter panel: reading, storing and checking the eight boxes.
+#include <ostream>
+
 #include "tests/widgets/app_fixture.h"
 
 namespace {
@@ -83,6 +85,10 @@ struct Typed {
   const char* text;
   const char* message;  // nullptr: accepted
 };
+
+void PrintTo(const Typed& typed, std::ostream* out) {
+  *out << typed.name;
+}
 
 class ParameterCheck : public ParameterPanel, public ::testing::WithParamInterface<Typed> {};
 

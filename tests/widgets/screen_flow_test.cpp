@@ -1,5 +1,6 @@
 // The flow between the start screen and the main window's panels, driven through real widgets.
 #include <QCloseEvent>
+#include <ostream>
 
 #include "tests/widgets/app_fixture.h"
 
@@ -92,6 +93,10 @@ struct SairCase {
   const char* where;
   Button* (*prepare)(ScreenFlow&);
 };
+
+void PrintTo(const SairCase& sair, std::ostream* out) {
+  *out << sair.where;
+}
 
 class EverySair : public ScreenFlow, public ::testing::WithParamInterface<SairCase> {};
 
