@@ -30,7 +30,8 @@ TForm3::TForm3(Context& context) : context_(context) {
 
   Chart1 = Add<LineChart>(10, 10, 740, 310);
   Chart1->SetAccessibleName("Convergência");
-  Chart1->SetAxisTitles("Iteração", "Comprimento da viagem");
+  Chart1->SetAxisTitles("Iteração", "Comprimento");
+  Chart1->SetAxisDecimals(0, 2);
   Chart1->AddSeries("Melhor da iteração", kIterationBestColor);
   Chart1->AddSeries("Melhor global", kRunBestColor);
   Chart1->AddSeries("Média da iteração", kMeanColor);

@@ -111,6 +111,11 @@ void LineChart::SetAxisTitles(const std::string& x, const std::string& y) {
   axisY_->setTitleText(ToQt(y));
 }
 
+void LineChart::SetAxisDecimals(int x, int y) {
+  axisX_->setLabelFormat(QStringLiteral("%.") + QString::number(x) + QStringLiteral("f"));
+  axisY_->setLabelFormat(QStringLiteral("%.") + QString::number(y) + QStringLiteral("f"));
+}
+
 std::vector<ChartPoint> LineChart::Points(int series) const {
   const QList<QPointF> list = series_.at(static_cast<std::size_t>(series))->points();
   std::vector<ChartPoint> points;

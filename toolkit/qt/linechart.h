@@ -31,6 +31,8 @@ class LineChart final : public Control {
   void SetHorizontalLine(const std::string& name, double y, Color color);
   void ClearHorizontalLine();
   void SetAxisTitles(const std::string& x, const std::string& y);
+  // The axes' number labels with this many decimals (the iterations on x need none).
+  void SetAxisDecimals(int x, int y);
 
   // The points the series holds now.
   std::vector<ChartPoint> Points(int series) const;
