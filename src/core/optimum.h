@@ -35,7 +35,8 @@ double ClosedTourLength(const DistanceTable& table, const std::vector<int>& tour
 // Solves the symmetric travelling-salesman problem exactly. Stops at `limit` (Status TimeLimit,
 // with the best bound) or as soon as `stop` is requested (Status Cancelled), within 100 ms of it.
 // Raises nothing for 1..42 cities: N = 1 (length 0), 2, 3, coincident cities, collinear ones.
-// A Count outside 0..CityCapacity raises RangeError. Each call works on its own solver objects, so
-// solves on different threads run at once.
+// Should GLPK give up on an LP (never seen), the result reads as TimeLimit: the best tour and bound
+// so far, nothing proved. A Count outside 0..CityCapacity raises RangeError. Each call works on its
+// own solver objects, so solves on different threads run at once.
 OptimumResult SolveOptimum(const DistanceTable& table, std::chrono::milliseconds limit,
                            std::stop_token stop);

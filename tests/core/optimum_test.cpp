@@ -123,6 +123,72 @@ TEST_P(OptimumSmall, ProvesTheBruteForceMinimum) {
 INSTANTIATE_TEST_SUITE_P(Tables, OptimumSmall, testing::ValuesIn(SmallCases()),
                          [](const auto& row) { return row.param.name; });
 
+// Held and Karp's dynamic programme: the exact minimum for maps too large to enumerate, where
+// local search alone often misses the optimum and the search has to find it. Its sums run in
+// another order, so it agrees with the colony's summation to rounding only.
+double HeldKarpMinimum(const DistanceTable& table) {
+  const int n = table.Count;
+  const int others = n - 1;
+  const std::size_t sets = std::size_t{1} << others;
+  std::vector<double> best(sets * static_cast<std::size_t>(others), INFINITY);
+  for (int last = 0; last < others; ++last) {
+    best[(std::size_t{1} << last) * static_cast<std::size_t>(others) +
+         static_cast<std::size_t>(last)] = D(table, 1, last + 2);
+  }
+  for (std::size_t set = 1; set < sets; ++set) {
+    for (int last = 0; last < others; ++last) {
+      const double here =
+          best[set * static_cast<std::size_t>(others) + static_cast<std::size_t>(last)];
+      if (!(set & (std::size_t{1} << last)) || here == INFINITY) continue;
+      for (int next = 0; next < others; ++next) {
+        if (set & (std::size_t{1} << next)) continue;
+        double& slot = best[(set | (std::size_t{1} << next)) * static_cast<std::size_t>(others) +
+                            static_cast<std::size_t>(next)];
+        slot = std::min(slot, here + D(table, last + 2, next + 2));
+      }
+    }
+  }
+  double minimum = INFINITY;
+  for (int last = 0; last < others; ++last) {
+    minimum = std::min(
+        minimum,
+        best[(sets - 1) * static_cast<std::size_t>(others) + static_cast<std::size_t>(last)] +
+            D(table, last + 2, 1));
+  }
+  return minimum;
+}
+
+struct MediumCase {
+  int cities;
+  std::uint32_t seed;
+};
+
+// The first incumbent, from local search, is already optimal on most of these; on 14 cities of
+// seed 9 and 16 cities of seed 13 it is not, and the search itself finds the shorter tour.
+std::vector<MediumCase> MediumCases() {
+  std::vector<MediumCase> cases;
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) cases.push_back({14, seed});
+  for (std::uint32_t seed = 1; seed <= 16; ++seed) cases.push_back({16, seed});
+  return cases;
+}
+
+class OptimumMedium : public testing::TestWithParam<MediumCase> {};
+
+TEST_P(OptimumMedium, ProvesTheDynamicProgrammeMinimum) {
+  const DistanceTable table = TableOf(ScatteredCities(GetParam().cities, GetParam().seed));
+  const OptimumResult result = SolveOptimum(table, kNoLimit, {});
+  EXPECT_EQ(result.status, Status::Proved);
+  ExpectClosedTour(table, result);
+  const double minimum = HeldKarpMinimum(table);
+  EXPECT_NEAR(result.Length, minimum, 1e-9 * minimum);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, OptimumMedium, testing::ValuesIn(MediumCases()),
+                         [](const auto& row) {
+                           return std::to_string(row.param.cities) + "CitiesSeed" +
+                                  std::to_string(row.param.seed);
+                         });
+
 struct TrivialCase {
   std::string name;
   std::vector<Point> cities;
