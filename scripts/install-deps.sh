@@ -7,7 +7,8 @@ set -euo pipefail
 # Qt Charts' CMake package asks for Qt's OpenGL module, whose CMake files qt6-charts-dev does not
 # bring along: libqt6opengl6-dev does.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev
-          qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-comic-neue fonts-dejavu-core)
+          qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-comic-neue fonts-dejavu-core
+          libglpk-dev)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
              clang libclang-rt-dev clang-format python3 acl attr
