@@ -31,9 +31,11 @@ inline constexpr const char* ExplicitNoticeText =
     "O programa mede distâncias euclidianas entre as posições de exibição, não a matriz do "
     "arquivo.";
 
-// The whole file's bytes; the content decides the format, not the name. Text is UTF-8 (with or
-// without a byte order mark) or Windows-1252, with LF, CR LF or CR line ends. Every coordinate
-// is finite and not negative; raises CityFileError for anything else.
+// The whole file's bytes; the content decides the format, not the name: the report's title line
+// first, a TSPLIB keyword first, or else plain lines. Text is UTF-8 (with or without a byte order
+// mark) or Windows-1252, with LF, CR LF or CR line ends; a control byte other than tab, CR and
+// LF, or a byte Windows-1252 leaves undefined in a file that is not UTF-8, makes it no text.
+// Every coordinate is finite and not negative; raises CityFileError for anything else.
 CityFile ReadCityFile(std::string_view bytes);
 
 // The list as a TSPLIB EUC_2D file in ASCII with LF; each number is the shortest text that reads
