@@ -298,7 +298,7 @@ constexpr std::array<std::string_view, 15> kTsplibKeywords = {
     "EOF",
 };
 
-// The keyword of a specification line, and its value after "KEY : ", "KEY: " or "KEY ".
+// The keyword of a keyword line, and its value after "KEY : ", "KEY: " or "KEY ".
 struct KeywordLine {
   std::string_view keyword;
   std::string_view value;
@@ -335,8 +335,8 @@ class TsplibReader {
   TsplibReader(std::string_view text, bool utf8) : lines_(text), utf8_(utf8) {}
 
   CityFile Read() {
-    enum class Part { Specification, Section, Skipped };
-    Part part = Part::Specification;
+    enum class Area { Keywords, Section, Skipped };
+    Area area = Area::Keywords;
     NodeSection* section = nullptr;
     std::string_view raw;
     while (lines_.Next(raw)) {
@@ -344,28 +344,28 @@ class TsplibReader {
       const int number = lines_.Number();
       if (line.empty()) continue;
       // A data line never starts with a letter; a keyword always does.
-      if (part != Part::Specification && !IsLetter(line.front())) {
-        if (part == Part::Section) NodeLine(*section, line, number);
+      if (area != Area::Keywords && !IsLetter(line.front())) {
+        if (area == Area::Section) NodeLine(*section, line, number);
         continue;
       }
-      part = Part::Specification;
+      area = Area::Keywords;
       const KeywordLine key = SplitKeyword(line);
       if (key.keyword == "EOF") break;
       if (key.keyword == "NODE_COORD_SECTION" || key.keyword == "DISPLAY_DATA_SECTION") {
         section = key.keyword == "NODE_COORD_SECTION" ? &nodes_ : &display_;
         if (section->headerLine == 0) section->headerLine = number;
-        part = Part::Section;
+        area = Area::Section;
       } else if (key.keyword == "EDGE_WEIGHT_SECTION" || key.keyword == "FIXED_EDGES_SECTION") {
-        part = Part::Skipped;
+        area = Area::Skipped;
       } else {
-        Specification(key, number);
+        Keyword(key, number);
       }
     }
     return Result();
   }
 
  private:
-  void Specification(const KeywordLine& key, int line) {
+  void Keyword(const KeywordLine& key, int line) {
     const std::string_view value = key.value;
     if (key.keyword == "TYPE") {
       if (value != "TSP") Refuse("O arquivo não é do tipo TSP (TYPE: " + Shown(value, utf8_) + ")");
