@@ -1,0 +1,452 @@
+// The city file readers on accepted files and on each refusal, the TSPLIB writers and their round
+// trip, the report read back, and the map extent for a list.
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "src/core/cityfiles.h"
+#include "src/core/citylist.h"
+#include "src/core/results.h"
+#include "src/core/support.h"
+#include "tests/support/memory_sink.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+CityList List(std::initializer_list<City> cities) {
+  CityList list;
+  for (const City& city : cities) list.Add(city);
+  return list;
+}
+
+std::string Refusal(const std::string& bytes) {
+  try {
+    static_cast<void>(ReadCityFile(bytes));
+  } catch (const CityFileError& error) {
+    return error.what();
+  }
+  return "(accepted)";
+}
+
+struct Accepted {
+  const char* name;
+  std::string bytes;
+  CityList cities;
+  std::string notice = "";
+};
+
+struct Refused {
+  const char* name;
+  std::string bytes;
+  std::string message;
+};
+
+void ExpectAccepted(const Accepted& c) {
+  CityFile file;
+  try {
+    file = ReadCityFile(c.bytes);
+  } catch (const CityFileError& error) {
+    ADD_FAILURE() << c.name << ": refused with " << error.what();
+    return;
+  }
+  EXPECT_EQ(file.Cities, c.cities) << c.name;
+  EXPECT_EQ(file.Notice, c.notice) << c.name;
+}
+
+void ExpectRefused(const Refused& c) {
+  EXPECT_EQ(Refusal(c.bytes), c.message) << c.name;
+}
+
+// --- TSPLIB --------------------------------------------------------------------------------------
+
+const std::string kHead = "NAME : t\nTYPE : TSP\nDIMENSION : 3\nEDGE_WEIGHT_TYPE : EUC_2D\n";
+
+TEST(TsplibReading, AcceptedFiles) {
+  const Accepted cases[] = {
+      {"the usual layout",
+       "NAME : a280\nCOMMENT : three cities\nTYPE : TSP\nDIMENSION : 3\n"
+       "EDGE_WEIGHT_TYPE : EUC_2D\nNODE_COORD_SECTION\n1 1 2\n2 3.5 4\n3 1.5e+02 0\nEOF\n",
+       List({{1, 2}, {3.5, 4}, {150, 0}})},
+      {"colons in every form, CR LF, blanks, tabs, no EOF",
+       "NAME: b\r\nTYPE TSP\r\n\r\nDIMENSION:2\r\nEDGE_WEIGHT_TYPE:  CEIL_2D  \r\n"
+       "NODE_COORD_SECTION\r\n  1\t10\t20\r\n\r\n2 30   40\r\n\r\n",
+       List({{10, 20}, {30, 40}})},
+      {"keywords in another order, nodes out of order",
+       "EDGE_WEIGHT_TYPE : ATT\nDIMENSION : 3\nTYPE : TSP\nNAME : c\nNODE_COORD_SECTION\n"
+       "3 7 8\n1 0 0\n2 5.25 6\nEOF\n",
+       List({{0, 0}, {5.25, 6}, {7, 8}})},
+      {"GEO taken as it stands",
+       "NAME : g\nTYPE : TSP\nEDGE_WEIGHT_TYPE : GEO\nNODE_COORD_SECTION\n1 38.24 20.42\n"
+       "2 39.57 26.15\n",
+       List({{38.24, 20.42}, {39.57, 26.15}})},
+      {"MAN_2D",
+       kHead.substr(0, kHead.find("EDGE")) + "EDGE_WEIGHT_TYPE : MAN_2D\n" +
+           "NODE_COORD_SECTION\n1 1 1\n2 2 2\n3 3 3\n",
+       List({{1, 1}, {2, 2}, {3, 3}})},
+      {"MAX_2D, NODE_COORD_TYPE and DISPLAY_DATA_TYPE stated",
+       "NAME : m\nTYPE : TSP\nDIMENSION : 1\nEDGE_WEIGHT_TYPE : MAX_2D\n"
+       "NODE_COORD_TYPE : TWOD_COORDS\nDISPLAY_DATA_TYPE : COORD_DISPLAY\n"
+       "NODE_COORD_SECTION\n1 4 5\nEOF\n",
+       List({{4, 5}})},
+      {"only the section", "NODE_COORD_SECTION\n1 0 0\n2 1E2 .5\n", List({{0, 0}, {100, 0.5}})},
+      {"fixed edges skipped; what follows EOF ignored",
+       kHead + "NODE_COORD_SECTION\n1 0 0\n2 1 0\n3 0 1\nFIXED_EDGES_SECTION\n1 2\n-1\nEOF\n"
+               "whatever\n",
+       List({{0, 0}, {1, 0}, {0, 1}})},
+      {"a byte order mark and a UTF-8 comment",
+       "\xEF\xBB\xBFNAME : s\nCOMMENT : S\xC3\xA3o Paulo\nTYPE : TSP\nEDGE_WEIGHT_TYPE : EUC_2D\n"
+       "NODE_COORD_SECTION\n1 2 3\n",
+       List({{2, 3}})},
+      {"minus zero is the origin", kHead + "NODE_COORD_SECTION\n1 -0 0\n2 0 -0.0\n3 1 1\n",
+       List({{0, 0}, {0, 0}, {1, 1}})},
+      {"EXPLICIT on its display coordinates, the matrix read past",
+       "NAME : e\nTYPE : TSP\nDIMENSION : 3\nEDGE_WEIGHT_TYPE : EXPLICIT\n"
+       "EDGE_WEIGHT_FORMAT : UPPER_ROW\nDISPLAY_DATA_TYPE : TWOD_DISPLAY\nEDGE_WEIGHT_SECTION\n"
+       "  5  7\n  3\nDISPLAY_DATA_SECTION\n1 0 0\n2 3 4\n3 6 0\nEOF\n",
+       List({{0, 0}, {3, 4}, {6, 0}}), ExplicitNoticeText},
+      {"EXPLICIT with the matrix after the display section",
+       "NAME : f\nTYPE : TSP\nDIMENSION : 2\nEDGE_WEIGHT_TYPE : EXPLICIT\n"
+       "EDGE_WEIGHT_FORMAT : FULL_MATRIX\nDISPLAY_DATA_SECTION\n1 1 1\n2 2 2\n"
+       "EDGE_WEIGHT_SECTION\n0 1.4\n1.4 0\n",
+       List({{1, 1}, {2, 2}}), ExplicitNoticeText},
+  };
+  for (const Accepted& c : cases) ExpectAccepted(c);
+}
+
+TEST(TsplibReading, Refusals) {
+  const Refused cases[] = {
+      {"another type", "NAME : x\nTYPE : ATSP\nDIMENSION : 3\n",
+       "O arquivo não é do tipo TSP (TYPE: ATSP)"},
+      {"EXPLICIT without display coordinates",
+       "NAME : x\nTYPE : TSP\nDIMENSION : 2\nEDGE_WEIGHT_TYPE : EXPLICIT\n"
+       "EDGE_WEIGHT_FORMAT : FULL_MATRIX\nEDGE_WEIGHT_SECTION\n0 1\n1 0\nEOF\n",
+       "O arquivo não tem coordenadas"},
+      {"no section at all", kHead + "EOF\n", "O arquivo não tem coordenadas"},
+      {"3-D distances", "NAME : x\nTYPE : TSP\nEDGE_WEIGHT_TYPE : EUC_3D\n",
+       "O arquivo tem coordenadas em 3 dimensões"},
+      {"3-D coordinate type", "NAME : x\nNODE_COORD_TYPE : THREED_COORDS\n",
+       "O arquivo tem coordenadas em 3 dimensões"},
+      {"a node with three coordinates", kHead + "NODE_COORD_SECTION\n1 0 0\n2 1 2 3\n",
+       "O arquivo tem coordenadas em 3 dimensões"},
+      {"too many by DIMENSION", "NAME : x\nTYPE : TSP\nDIMENSION : 51\n",
+       "O arquivo tem 51 cidades; o máximo é 42"},
+      {"too many by a huge DIMENSION", "DIMENSION : 0099999999999999999999\n",
+       "O arquivo tem 99999999999999999999 cidades; o máximo é 42"},
+      {"DIMENSION above the section", kHead + "NODE_COORD_SECTION\n1 0 0\n2 1 1\nEOF\n",
+       "DIMENSION é 3, mas NODE_COORD_SECTION tem 2 cidades"},
+      {"DIMENSION below the section", "DIMENSION : 1\nNODE_COORD_SECTION\n1 0 0\n2 1 1\nEOF\n",
+       "DIMENSION é 1, mas NODE_COORD_SECTION tem 2 cidades"},
+      {"no city", "DIMENSION : 0\nNODE_COORD_SECTION\nEOF\n", "O arquivo não tem cidades"},
+      {"a node repeated", kHead + "NODE_COORD_SECTION\n1 0 0\n2 1 1\n1 2 2\n",
+       "Linha 8: a cidade 1 se repete"},
+      {"a node missing", kHead + "NODE_COORD_SECTION\n1 0 0\n3 1 1\n4 2 2\n",
+       "Linha 5: NODE_COORD_SECTION não tem a cidade 2"},
+      {"node zero", kHead + "NODE_COORD_SECTION\n0 0 0\n",
+       "Linha 6: número de cidade inválido \"0\""},
+      {"node number not an integer", kHead + "NODE_COORD_SECTION\n1.0 0 0\n",
+       "Linha 6: número de cidade inválido \"1.0\""},
+      {"more than 42 nodes",
+       [] {
+         std::string text = "NODE_COORD_SECTION\n";
+         for (int i = 1; i <= 43; ++i) text += std::to_string(i) + " 1 1\n";
+         return text;
+       }(),
+       "Linha 44: o arquivo tem mais de 42 cidades; o máximo é 42"},
+      {"a comma decimal", kHead + "NODE_COORD_SECTION\n1 1,5 2\n",
+       "Linha 6: valor inválido \"1,5\""},
+      {"a negative coordinate", kHead + "NODE_COORD_SECTION\n1 1 -2.5\n",
+       "Linha 6: coordenada negativa \"-2.5\"; o mapa começa em 0"},
+      {"infinity", kHead + "NODE_COORD_SECTION\n1 1 2\n2 INF 2\n",
+       "Linha 7: valor não finito \"INF\""},
+      {"beyond the double range", kHead + "NODE_COORD_SECTION\n1 1e309 2\n",
+       "Linha 6: valor fora do intervalo dos números reais \"1e309\""},
+      {"y missing", kHead + "NODE_COORD_SECTION\n1 1\n", "Linha 6: falta a coordenada y"},
+      {"x missing", kHead + "NODE_COORD_SECTION\n1\n", "Linha 6: falta a coordenada x"},
+      {"a fifth value", kHead + "NODE_COORD_SECTION\n1 1 2 3 4\n", "Linha 6: valor a mais \"4\""},
+      {"an unknown keyword", "NAME : x\nTYPO : TSP\n",
+       "Linha 2: palavra-chave desconhecida \"TYPO\""},
+      {"DIMENSION not a number", "NAME : x\nDIMENSION : tres\n",
+       "Linha 2: valor inválido \"tres\""},
+      {"a distance without plane coordinates", "NAME : x\nEDGE_WEIGHT_TYPE : XRAY1\n",
+       "Linha 2: EDGE_WEIGHT_TYPE não suportado \"XRAY1\""},
+      {"display data of an unknown type", "NAME : x\nDISPLAY_DATA_TYPE : THREED\n",
+       "Linha 2: valor inválido \"THREED\""},
+  };
+  for (const Refused& c : cases) ExpectRefused(c);
+}
+
+// --- The program's report ------------------------------------------------------------------------
+
+// A finished run of three cities whose report texts are not their doubles.
+class ReportReading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state->Alfa = 1;
+    state->Beta = 2.5;
+    state->C = 0.1;
+    state->Q = 100;
+    state->AntCount = 3;
+    state->IterationCount = 4;
+    state->BestLengthGlobal = 3.75;
+    const double xs[] = {1.0 / 3, 12345.678901234567, 0};
+    const double ys[] = {1e-6, 2.5e15, 700.125};
+    state->CityCount = 3;
+    for (int i = 1; i <= 3; ++i) {
+      state->CityX[i] = xs[i - 1];
+      state->CityY[i] = ys[i - 1];
+    }
+  }
+
+  // The coordinates as the report's texts show them.
+  CityList Shown(char separator) const {
+    CityList list;
+    for (int i = 1; i <= state->CityCount; ++i) {
+      list.Add({ParseReal(FloatText(state->CityX[i], separator), separator),
+                ParseReal(FloatText(state->CityY[i], separator), separator)});
+    }
+    return list;
+  }
+
+  std::unique_ptr<ProblemState> state = std::make_unique<ProblemState>();
+};
+
+TEST_F(ReportReading, WrittenReportsReadBackAsTheyShowTheCities) {
+  for (const char separator : {'.', ','}) {
+    MemorySink sink;
+    WriteReport(sink, "r.txt", *state, "Melhor rota global : 1-2-3-1", separator);
+    const CityFile file = ReadCityFile(sink.Bytes());
+    EXPECT_EQ(file.Cities, Shown(separator)) << separator;
+    EXPECT_NE(file.Cities[1].X, state->CityX[1]) << "15 digits are not the double itself";
+    EXPECT_EQ(file.Notice, "");
+
+    // Saved again by an editor: UTF-8 with LF.
+    std::string utf8;
+    for (const std::string& line : ReportLines(*state, "rota", separator)) utf8 += line + "\n";
+    EXPECT_EQ(ReadCityFile(utf8).Cities, Shown(separator)) << separator;
+  }
+}
+
+TEST_F(ReportReading, Refusals) {
+  const auto report = [this](char separator) {
+    std::vector<std::string> lines = ReportLines(*state, "rota", separator);
+    for (std::string& line : lines) line = ToWindows1252(line);
+    return lines;
+  };
+  const auto joined = [](const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+  };
+  // Lines 15..17 are the cities; line 6 the city count.
+  std::vector<std::string> badValue = report(',');
+  badValue[15] = "2          :12,x           :3";
+  std::vector<std::string> otherSeparator = report(',');
+  otherSeparator[16] = "3          :0           :700.125";
+  std::vector<std::string> outOfOrder = report('.');
+  outOfOrder[15] = "3          :1           :1";
+  std::vector<std::string> cutShort = report('.');
+  cutShort.erase(cutShort.begin() + 15, cutShort.end());
+  std::vector<std::string> noTable = report('.');
+  noTable.erase(noTable.begin() + 13, noTable.end());
+  std::vector<std::string> negative = report('.');
+  negative[14] = "1          :-1           :2";
+  std::vector<std::string> noY = report('.');
+  noY[14] = "1          :1";
+
+  const Refused cases[] = {
+      {"a value that is no number", joined(badValue), "Linha 16: valor inválido \"12,x\""},
+      {"a value with the other separator", joined(otherSeparator),
+       "Linha 17: valor inválido \"700.125\""},
+      {"cities out of order", joined(outOfOrder),
+       "Linha 16: número de cidade inválido \"3\" (esperada a cidade 2)"},
+      {"a table cut short", joined(cutShort), "O relatório declara 3 cidades, mas a tabela tem 1"},
+      {"no table", joined(noTable), "O arquivo não tem coordenadas"},
+      {"a negative coordinate", joined(negative),
+       "Linha 15: coordenada negativa \"-1\"; o mapa começa em 0"},
+      {"y missing", joined(noY), "Linha 15: falta a coordenada y"},
+  };
+  for (const Refused& c : cases) ExpectRefused(c);
+}
+
+// --- Plain lines ---------------------------------------------------------------------------------
+
+TEST(PlainReading, AcceptedFiles) {
+  const Accepted cases[] = {
+      {"blanks", "1 2\n3.5   4\n", List({{1, 2}, {3.5, 4}})},
+      {"commas", "1,2\n3.5, 4\n", List({{1, 2}, {3.5, 4}})},
+      {"semicolons", "1;2\r\n3.5 ; 4\r\n", List({{1, 2}, {3.5, 4}})},
+      {"tabs, no final line end", "1\t2\n3.5\t4", List({{1, 2}, {3.5, 4}})},
+      {"a header, comments and blank lines", "# my cities\n\nX,Y\n1,2\n  # more\n\n3.5,4\n",
+       List({{1, 2}, {3.5, 4}})},
+      {"header x;y", "x;y\n1;2\n", List({{1, 2}})},
+      {"header x y", " x  Y \n1 2\n", List({{1, 2}})},
+      {"exponents and signs", "1e3 2.5E-1\n+7 0\n", List({{1000, 0.25}, {7, 0}})},
+      {"CR line ends", "1 2\r3 4\r", List({{1, 2}, {3, 4}})},
+      {"a Windows-1252 comment", "# Jos\xE9\n1 2\n", List({{1, 2}})},
+      {"a UTF-8 letter whose byte Windows-1252 leaves undefined", "# \xC3\x81gua\n1 2\n",
+       List({{1, 2}})},
+      {"a line just at the limit", "1" + std::string(CityFileLineLimit - 2, ' ') + "2\n",
+       List({{1, 2}})},
+  };
+  for (const Accepted& c : cases) ExpectAccepted(c);
+}
+
+TEST(PlainReading, Refusals) {
+  std::string fortyThree;
+  for (int i = 0; i < 43; ++i) fortyThree += "1 1\n";
+  const Refused cases[] = {
+      {"a word", "1 2\n1 a\n", "Linha 2: valor inválido \"a\""},
+      {"a comma decimal", "1,5 2,5\n", "Linha 1: valor inválido \"5 2\""},
+      {"a lone point", ". 1\n", "Linha 1: valor inválido \".\""},
+      {"NaN", "nan 1\n", "Linha 1: valor não finito \"nan\""},
+      {"minus infinity", "1 -Infinity\n", "Linha 1: valor não finito \"-Infinity\""},
+      {"beyond the double range", "1 1e400\n",
+       "Linha 1: valor fora do intervalo dos números reais \"1e400\""},
+      {"negative", "\n-1 2\n", "Linha 2: coordenada negativa \"-1\"; o mapa começa em 0"},
+      {"y missing", "5\n", "Linha 1: falta a coordenada y"},
+      {"a third value", "1 2 3\n", "Linha 1: valor a mais \"3\""},
+      {"an empty field", "1;\n", "Linha 1: valor inválido \"\""},
+      {"a header after the first city", "1 2\nx y\n", "Linha 2: valor inválido \"x\""},
+      {"43 cities", fortyThree, "Linha 43: o arquivo tem mais de 42 cidades; o máximo é 42"},
+      {"comments only", "# nothing\nx,y\n", "O arquivo não tem cidades"},
+      {"a Windows-1252 value shown in UTF-8", "1 \xE9\n", "Linha 1: valor inválido \"?\""},
+      {"a UTF-8 value shown as it is", "1 \xC3\xA9\n", "Linha 1: valor inválido \"\xC3\xA9\""},
+      {"a long value shortened", "1 " + std::string(50, 'a') + "\n",
+       "Linha 1: valor inválido \"" + std::string(40, 'a') + "...\""},
+  };
+  for (const Refused& c : cases) ExpectRefused(c);
+}
+
+// --- Any file ------------------------------------------------------------------------------------
+
+TEST(CityFileReading, RefusalsBeforeTheFormat) {
+  const Refused cases[] = {
+      {"empty", "", "O arquivo está vazio"},
+      {"blank", " \n\r\n\t\n", "O arquivo está vazio"},
+      {"a byte order mark only", "\xEF\xBB\xBF", "O arquivo está vazio"},
+      {"a NUL byte", "1 2\n3\0 4\n"s, "Linha 2: o arquivo não é de texto (byte 0x00)"},
+      {"a control byte", "1 2\r\n\r\n3 \x07", "Linha 3: o arquivo não é de texto (byte 0x07)"},
+      {"DEL", "1 2\x7F", "Linha 1: o arquivo não é de texto (byte 0x7F)"},
+      {"neither UTF-8 nor Windows-1252", "1 2\n# \xE9\n# \x81\n",
+       "Linha 3: o arquivo não é de texto (byte 0x81)"},
+      {"a line too long, before a NUL further on",
+       "1 2\n" + std::string(CityFileLineLimit + 1, '1') + "\n\0"s,
+       "Linha 2: a linha tem mais de 10000 bytes"},
+      {"a NUL in a TSPLIB file", "NAME : x\n\0"s, "Linha 2: o arquivo não é de texto (byte 0x00)"},
+  };
+  for (const Refused& c : cases) ExpectRefused(c);
+}
+
+TEST(CityFileReading, TheByteLimitHoldsTheLimitItself) {
+  std::string bytes(CityFileByteLimit, '\n');
+  EXPECT_EQ(Refusal(bytes), "O arquivo está vazio");
+  bytes += '\n';
+  EXPECT_EQ(Refusal(bytes), "O arquivo passa do limite de 10 MB (10485760 bytes)");
+}
+
+// --- Writing -------------------------------------------------------------------------------------
+
+TEST(TsplibWriting, ListBytes) {
+  EXPECT_EQ(TsplibText(List({{0.1, 1.0 / 3}, {1e300, 5e-324}, {0, 250}}), "berlin"),
+            "NAME : berlin\n"
+            "COMMENT : Vorel\n"
+            "TYPE : TSP\n"
+            "DIMENSION : 3\n"
+            "EDGE_WEIGHT_TYPE : EUC_2D\n"
+            "NODE_COORD_SECTION\n"
+            "1 0.1 0.3333333333333333\n"
+            "2 1e+300 5e-324\n"
+            "3 0 250\n"
+            "EOF\n");
+}
+
+TEST(TsplibWriting, ListsReadBackBitForBit) {
+  const CityList lists[] = {
+      List({{0.1, 1.0 / 3}, {1e-300, 1e300}, {5e-324, 12345.678901234567}}),
+      List({{0, 0}}),
+      [] {
+        CityList full;
+        for (int i = 1; i <= CityCapacity; ++i) full.Add({i / 7.0, 1e15 / i});
+        return full;
+      }(),
+  };
+  for (const CityList& list : lists) {
+    const CityFile file = ReadCityFile(TsplibText(list, "r"));
+    EXPECT_EQ(file.Cities, list);
+    EXPECT_EQ(file.Notice, "");
+  }
+}
+
+TEST(TsplibWriting, NamesStayAsciiAndOnOneLine) {
+  const struct {
+    std::string name;
+    std::string written;
+  } cases[] = {
+      {"capitais", "capitais"}, {"Rota\xC3\xA7\xC3\xA3o", "Rota__o"},
+      {"a\nb", "a_b"},          {"", "vorel"},
+      {"  ", "vorel"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = TsplibText(List({{1, 1}}), c.name);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "NAME : " + c.written) << c.name;
+  }
+}
+
+TEST(TsplibWriting, TourBytes) {
+  EXPECT_EQ(TourText({1, 3, 2, 4}, "quatro"),
+            "NAME : quatro\n"
+            "TYPE : TOUR\n"
+            "DIMENSION : 4\n"
+            "TOUR_SECTION\n"
+            "1\n"
+            "3\n"
+            "2\n"
+            "4\n"
+            "-1\n"
+            "EOF\n");
+}
+
+TEST(TsplibWriting, NameOfAPath) {
+  const struct {
+    std::string path;
+    std::string name;
+  } cases[] = {
+      {"mapas/brasil/capitais.tsp", "capitais"},
+      {"/dados/oliver30.txt", "oliver30"},
+      {"capitais", "capitais"},
+      {"rotas/a.b.tsp", "a.b"},
+      {"rotas.d/semextensao", "semextensao"},
+      {"rotas/.oculto", ".oculto"},
+      {"Rota\xC3\xA7\xC3\xA3o.tsp", "Rota\xC3\xA7\xC3\xA3o"},
+      {"", "vorel"},
+      {"rotas/", "vorel"},
+      {"rotas/..", "vorel"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TsplibName(c.path), c.name) << c.path;
+}
+
+// --- Map extent ----------------------------------------------------------------------------------
+
+TEST(MapExtent, SmallestStepThatHoldsTheLargestCoordinate) {
+  const struct {
+    double largest;
+    double current;
+    double extent;
+  } cases[] = {
+      {0.7, 0.5, 1},         {1, 0.5, 1},      {1.2, 1, 2},        {2.1, 2, 2.5},
+      {2.6, 2.5, 5},         {7, 5, 10},       {100, 100, 100},    {101, 100, 200},
+      {0, 100, 100},         {0.7, 100, 100},  {3e-5, 1e-5, 5e-5}, {0.03, 0.01, 0.05},
+      {1000, 1, 1000},       {999.9, 1, 1000}, {250, 1, 250},      {250.0000001, 1, 500},
+      {1.5e308, 1, 1.5e308},  // no step beyond it is a double
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExtentFor(c.largest, c.current), c.extent) << c.largest << " in " << c.current;
+  }
+}
+
+}  // namespace
