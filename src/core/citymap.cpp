@@ -1,11 +1,13 @@
 // The map's world-to-pixel mapping, the city marker, and the three ways of building the list.
 #include "src/core/citymap.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
 
+#include "src/core/cityfiles.h"
 #include "src/core/support.h"
 
 namespace {
@@ -204,12 +206,13 @@ void CorrectCityList(Context& context, GridCells& grid, Canvas& map) {
 void ShowCityList(const ProblemState& state, char separator, GridCells& grid, Canvas& map,
                   const std::string& openCell) {
   const int n = state.CityCount;
+  // Rows first: a longer list than the grid has rows must not lose its cells.
+  grid.SetRowCount(n + 2);
   for (int j = 1; j <= n; ++j) {
     grid.SetCell(0, j, IntText(j));
     grid.SetCell(1, j, FloatText(state.CityX[j], separator));
     grid.SetCell(2, j, FloatText(state.CityY[j], separator));
   }
-  grid.SetRowCount(n + 2);
   grid.SetCell(0, n + 1, IntText(n + 1));
   grid.SetCell(1, n + 1, openCell);
   grid.SetCell(2, n + 1, openCell);
@@ -218,4 +221,23 @@ void ShowCityList(const ProblemState& state, char separator, GridCells& grid, Ca
     const PixelPoint marker = CityPosition(state, j);
     DrawCityMarker(map, marker.X, marker.Y, j);
   }
+}
+
+void ReplaceCityList(Context& context, const CityList& cities, GridCells& grid, Canvas& map) {
+  ProblemState& state = context.Problem;
+  double largestX = 0;
+  double largestY = 0;
+  for (int i = 1; i <= cities.Count(); ++i) {
+    largestX = std::max(largestX, cities[i].X);
+    largestY = std::max(largestY, cities[i].Y);
+  }
+  state.XMax = ExtentFor(largestX, state.XMax);
+  state.YMax = ExtentFor(largestY, state.YMax);
+  SetCities(state, cities);
+  if (state.CityCount > 0) {
+    const PixelPoint last = CityPosition(state, state.CityCount);
+    state.MousePixelX = last.X;
+    state.MousePixelY = last.Y;
+  }
+  ShowCityList(state, context.Separator, grid, map, "");
 }

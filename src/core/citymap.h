@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "src/core/citylist.h"
 #include "src/core/context.h"
 #include "src/core/setup.h"
 #include "toolkit/plain/canvas.h"
@@ -56,6 +57,12 @@ CityAddResult PlaceCityAtMouse(Context& context, GridCells& grid, Canvas& map);
 CityAddResult AddCityFromGrid(Context& context, GridCells& grid, Canvas& map);
 // "Corrigir": takes over the edited rows, drops rows that do not parse, renumbers, redraws.
 void CorrectCityList(Context& context, GridCells& grid, Canvas& map);
+
+// A list read from a file replaces the state's cities, ending exactly as if its coordinates had
+// been typed one by one: the extents grow, X and Y apart, to the smallest of 1, 2, 2.5 and
+// 5 x 10^k that holds every city; the grid shows each city's general real text and an empty open
+// row, the map every marker; the mouse fields hold the last city's marker.
+void ReplaceCityList(Context& context, const CityList& cities, GridCells& grid, Canvas& map);
 
 // The grid and the map show the whole list as stored: each city's row in the general real text,
 // the open row after them (its coordinate cells set to `openCell`), and the map cleared with every

@@ -1,5 +1,6 @@
 #include "src/forms/Unit2.h"
 
+#include "src/core/cityfiles.h"
 #include "src/core/citymap.h"
 #include "src/core/colony.h"
 #include "src/core/offers.h"
@@ -9,6 +10,7 @@
 #include "src/forms/formparts.h"
 #include "toolkit/plain/dialogs.h"
 #include "toolkit/plain/filesink.h"
+#include "toolkit/plain/filesource.h"
 #include "toolkit/qt/application.h"
 
 namespace {
@@ -16,6 +18,8 @@ namespace {
 constexpr const char* LeaveQuestion = "Deseja sair?";
 constexpr const char* PauseCaption = "Pausar";
 constexpr const char* ContinueCaption = "Continuar";
+constexpr const char* TooLargeText = "O arquivo tem mais de 10 MB; o programa lê no máximo 10 MB.";
+constexpr const char* NoCitiesToSaveText = "Não há cidades para salvar.";
 
 Button* MakePanelButton(Container& parent, int x, int y, const std::string& caption) {
   return MakeButton(parent, x, y, 150, 36, caption);
@@ -128,6 +132,8 @@ void TForm2::BuildCityPanel() {
   BitBtn3 = MakePanelButton(*Panel2, 515, 220, "Adicionar");
   BitBtn5 = MakePanelButton(*Panel2, 515, 270, "Corrigir");
   BitBtn4 = MakePanelButton(*Panel2, 515, 320, "Sair");
+  BitBtn13 = MakePanelButton(*Panel2, 515, 370, "Abrir…");
+  BitBtn14 = MakePanelButton(*Panel2, 515, 420, "Salvar…");
   BitBtn6->SetEnabled(false);
   BitBtn5->SetEnabled(false);
   Panel2->Hide();
@@ -139,6 +145,8 @@ void TForm2::BuildCityPanel() {
   BitBtn3->OnClick = [this] { BitBtn3Click(); };
   BitBtn5->OnClick = [this] { BitBtn5Click(); };
   BitBtn4->OnClick = [this] { BitBtn4Click(); };
+  BitBtn13->OnClick = [this] { BitBtn13Click(); };
+  BitBtn14->OnClick = [this] { BitBtn14Click(); };
 }
 
 void TForm2::BuildRunPanel() {
@@ -382,6 +390,60 @@ void TForm2::ClearProblem() {
   // No city is left that depends on the old extent, so it may be changed again.
   Edit7->SetEnabled(true);
   Edit10->SetEnabled(true);
+}
+
+// "Abrir…": a city list from a file replaces the one on the panel, once the user agrees.
+void TForm2::BitBtn13Click() {
+  OpenDialogOptions options;
+  options.Filter = "TSPLIB (*.tsp)|*.tsp|Relatório (*.txt)|*.txt|Todos os arquivos (*)|*";
+  options.FilterIndex = 1;
+  const auto path = RunOpenDialog(context_.Dialogs, options);
+  if (!path) return;
+  std::string bytes;
+  try {
+    DiskFileSource source;
+    bytes = source.ReadAll(*path, CityFileByteLimit);
+  } catch (const FileTooLargeError&) {
+    throw CityFileError(TooLargeText);
+  }
+  // A refusal is raised before anything changes: the panel stays as it was.
+  const CityFile file = ReadCityFile(bytes);
+  if (!file.Notice.empty()) context_.Dialogs.Message(file.Notice);
+  const int count = context_.Problem.CityCount;
+  if (count > 0 &&
+      !context_.Dialogs.Confirm("Substituir as " + IntText(count) + " cidades atuais?")) {
+    return;
+  }
+  const double xMax = context_.Problem.XMax;
+  const double yMax = context_.Problem.YMax;
+  ReplaceCityList(context_, file.Cities, *StringGrid1, Image2->Surface());
+  // An extent that grew shows its new value; one that held the cities keeps the user's text.
+  if (context_.Problem.XMax != xMax) {
+    Edit10->SetText(FloatText(context_.Problem.XMax, context_.Separator));
+    Label16->SetCaption(Edit10->Text());
+  }
+  if (context_.Problem.YMax != yMax) {
+    Edit7->SetText(FloatText(context_.Problem.YMax, context_.Separator));
+    Label15->SetCaption(Edit7->Text());
+  }
+  Label13->SetCaption(CityCountText(context_.Problem));
+  ApplyButtonRule();
+}
+
+// "Salvar…": the list as a TSPLIB file.
+void TForm2::BitBtn14Click() {
+  if (context_.Problem.CityCount == 0) {
+    context_.Dialogs.Message(NoCitiesToSaveText);
+    return;
+  }
+  SaveDialogOptions options;
+  options.Filter = "TSPLIB (*.tsp)|*.tsp";
+  options.FilterIndex = 1;
+  options.FileName = "cidades.tsp";
+  const auto path = RunSaveDialog(context_.Dialogs, options);
+  if (!path) return;
+  DiskFileSink sink;
+  WriteBinaryFile(sink, *path, TsplibText(CitiesOf(context_.Problem), TsplibName(*path)));
 }
 
 void TForm2::ComboBox1Change() {

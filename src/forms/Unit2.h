@@ -38,14 +38,16 @@ class TForm2 : public Form {
   Label* Label15;  // Y extent, top left of the map
   Label* Label16;  // X extent, bottom right of the map
   StringGrid* StringGrid1;
-  Label* Label13;   // "Cidades : N"
-  Edit* Edit9;      // mouse y
-  Edit* Edit8;      // mouse x
-  Button* BitBtn7;  // "Voltar"
-  Button* BitBtn6;  // "Avançar"
-  Button* BitBtn3;  // "Adicionar"
-  Button* BitBtn5;  // "Corrigir"
-  Button* BitBtn4;  // "Sair"
+  Label* Label13;    // "Cidades : N"
+  Edit* Edit9;       // mouse y
+  Edit* Edit8;       // mouse x
+  Button* BitBtn7;   // "Voltar"
+  Button* BitBtn6;   // "Avançar"
+  Button* BitBtn3;   // "Adicionar"
+  Button* BitBtn5;   // "Corrigir"
+  Button* BitBtn4;   // "Sair"
+  Button* BitBtn13;  // "Abrir…"
+  Button* BitBtn14;  // "Salvar…"
 
   // Run panel.
   Panel* Panel10;
@@ -82,6 +84,8 @@ class TForm2 : public Form {
   void BitBtn7Click();
   void BitBtn6Click();
   void BitBtn4Click();
+  void BitBtn13Click();
+  void BitBtn14Click();
   void Timer1Timer();
   void BitBtn9Click();
   void BitBtn10Click();

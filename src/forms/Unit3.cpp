@@ -1,5 +1,6 @@
 #include "src/forms/Unit3.h"
 
+#include "src/core/cityfiles.h"
 #include "src/core/citymap.h"
 #include "src/core/support.h"
 #include "src/core/trailview.h"
@@ -40,8 +41,10 @@ TForm3::TForm3(Context& context) : context_(context) {
   Image1->SetAccessibleName("Feromônio");
   Label1 = MakeLabel(*this, 430, 340, "Iteração : 0", 10, true);
   Label2 = MakeLabel(*this, 430, 370, "Fator de ramificação : --", 10, true);
+  BitBtn2 = MakeButton(*this, 430, 456, 180, 36, "Exportar rota…");
   BitBtn1 = MakeButton(*this, 430, 500, 180, 36, "Exportar CSV…");
   BitBtn1->OnClick = [this] { BitBtn1Click(); };
+  BitBtn2->OnClick = [this] { BitBtn2Click(); };
   Refresh();
 }
 
@@ -61,6 +64,7 @@ void TForm3::Refresh() {
   }
   DrawTrailMap(state, Image1->Surface());
   BitBtn1->SetEnabled(started);
+  BitBtn2->SetEnabled(started);
 }
 
 void TForm3::BitBtn1Click() {
@@ -72,4 +76,19 @@ void TForm3::BitBtn1Click() {
   if (!path) return;
   DiskFileSink sink;
   WriteHistoryCsv(sink, *path, context_.History);
+}
+
+// The run-best tour as a TSPLIB tour file.
+void TForm3::BitBtn2Click() {
+  SaveDialogOptions options;
+  options.Filter = "Rota TSPLIB (*.tour)|*.tour";
+  options.FilterIndex = 1;
+  options.FileName = "rota.tour";
+  const auto path = RunSaveDialog(context_.Dialogs, options);
+  if (!path) return;
+  const ProblemState& state = context_.Problem;
+  std::vector<int> tour;
+  for (int p = 1; p <= state.CityCount; ++p) tour.push_back(state.BestTourGlobal[p]);
+  DiskFileSink sink;
+  WriteBinaryFile(sink, *path, TourText(tour, TsplibName(*path)));
 }

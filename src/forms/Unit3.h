@@ -17,11 +17,13 @@ class TForm3 : public Form {
   Label* Label1;      // "Iteração : K"
   Label* Label2;      // "Fator de ramificação : x.xx"
   Button* BitBtn1;    // "Exportar CSV…"
+  Button* BitBtn2;    // "Exportar rota…"
 
   // Brings everything up to the run's latest iteration; cheap enough for every frame, as the
   // chart's series are thinned.
   void Refresh();
   void BitBtn1Click();
+  void BitBtn2Click();
 
  private:
   Context& context_;
