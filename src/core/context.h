@@ -1,10 +1,12 @@
 // The one owner of everything that changes while the program runs: the problem state, the random
-// source, the decimal separator, the colony's working arrays, the run's history and the dialog
-// host. The program makes one at start and hands it to the forms; two contexts never meet.
+// source, the decimal separator, the colony's working arrays, the run's history and optimum, and
+// the dialog host. The program makes one at start and hands it to the forms; two contexts never
+// meet.
 #pragma once
 
 #include "src/core/colonyworkspace.h"
 #include "src/core/history.h"
+#include "src/core/optimumworker.h"
 #include "src/core/setup.h"
 #include "src/core/support.h"
 #include "toolkit/plain/dialogs.h"
@@ -21,5 +23,7 @@ struct Context {
   char Separator;
   ColonyWorkspace Colony;
   IterationHistory History;
+  // The proved optimum of the run, as far as the worker has told.
+  OptimumStatus Optimum;
   DialogHost& Dialogs;
 };

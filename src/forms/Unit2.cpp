@@ -48,7 +48,8 @@ TForm2::TForm2(Context& context, TForm3& analysis)
     : context_(context),
       analysis_(analysis),
       timer_(std::make_unique<Timer>()),
-      run_(context, *timer_) {
+      run_(context, *timer_),
+      optimum_([](std::function<void()> report) { PostToInterface(std::move(report)); }) {
   SetCaption(Application::Instance().Title());
   SetClientSize(765, 498);
   SetPosition(14, 22);
@@ -308,6 +309,7 @@ void TForm2::BitBtn6Click() {
   // The run starts before the city panel goes: a start that fails leaves the user where the
   // cities can be corrected, with nothing of a run to continue.
   run_.Start();
+  StartOptimum();
   Panel2->Hide();
   Panel10->Show();
   Label14->SetCaption(Edit10->Text());
@@ -364,6 +366,7 @@ void TForm2::BitBtn8Click() {
     return;
   }
   MakeRunEndOffers();
+  optimum_.Cancel();
   analysis_.Hide();
   Application::Instance().Terminate();
 }
@@ -375,6 +378,8 @@ void TForm2::BitBtn10Click() {
 }
 
 void TForm2::ClearProblem() {
+  optimum_.Cancel();
+  context_.Optimum = {};
   analysis_.Hide();
   BitBtn5->SetEnabled(false);
   BitBtn6->SetEnabled(false);
@@ -444,6 +449,15 @@ void TForm2::BitBtn14Click() {
   if (!path) return;
   DiskFileSink sink;
   WriteBinaryFile(sink, *path, TsplibText(CitiesOf(context_.Problem), TsplibName(*path)));
+}
+
+// The run's proved optimum comes from a worker thread; the analysis window shows it when it comes.
+void TForm2::StartOptimum() {
+  context_.Optimum = {OptimumStatus::Phase::Solving, {}};
+  optimum_.Start(DistancesOf(context_.Problem), [this](const OptimumResult& result) {
+    context_.Optimum = {OptimumStatus::Phase::Known, result};
+    if (analysis_.Visible()) analysis_.Refresh();
+  });
 }
 
 void TForm2::ComboBox1Change() {

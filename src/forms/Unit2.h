@@ -5,6 +5,7 @@
 
 #include "src/core/colony.h"
 #include "src/core/context.h"
+#include "src/core/optimumworker.h"
 #include "src/core/runcontroller.h"
 #include "toolkit/qt/combobox.h"
 #include "toolkit/qt/image.h"
@@ -102,6 +103,7 @@ class TForm2 : public Form {
   void BuildCityPanel();
   void BuildRunPanel();
   void ApplyButtonRule();
+  void StartOptimum();
   void ShowLines(const IterationLines& lines);
   void AskToLeave();
   void MakeRunEndOffers();
@@ -111,4 +113,5 @@ class TForm2 : public Form {
   TForm3& analysis_;
   std::unique_ptr<Timer> timer_;
   RunController run_;
+  OptimumWorker optimum_;
 };

@@ -13,6 +13,15 @@ namespace {
 constexpr Color kIterationBestColor = 0xC89600;  // the run map's yellow, darkened to read on white
 constexpr Color kRunBestColor = clBlue;
 constexpr Color kMeanColor = 0x808080;
+constexpr Color kOptimumColor = 0x008000;
+
+// Two decimals with a leading zero, as a time or a percentage reads: "0.21", not ".21".
+std::string Hundredths(double value, char separator) {
+  std::string text = TwoDecimalText(value, separator);
+  if (!text.empty() && text.front() == separator) return "0" + text;
+  if (text.size() > 1 && text.front() == '-' && text[1] == separator) return "-0" + text.substr(1);
+  return text;
+}
 
 std::vector<ChartPoint> ToChart(const std::vector<PlotPoint>& points) {
   std::vector<ChartPoint> chart;
@@ -41,7 +50,9 @@ TForm3::TForm3(Context& context) : context_(context) {
   Image1->SetAccessibleName("Feromônio");
   Label1 = MakeLabel(*this, 430, 340, "Iteração : 0", 10, true);
   Label2 = MakeLabel(*this, 430, 370, "Fator de ramificação : --", 10, true);
-  BitBtn2 = MakeButton(*this, 430, 456, 180, 36, "Exportar rota…");
+  Label3 = MakeLabel(*this, 430, 400, "Ótimo : --", 10, true);
+  Label4 = MakeLabel(*this, 430, 430, "Diferença : --", 10, true);
+  BitBtn2 = MakeButton(*this, 620, 500, 130, 36, "Exportar rota…");
   BitBtn1 = MakeButton(*this, 430, 500, 180, 36, "Exportar CSV…");
   BitBtn1->OnClick = [this] { BitBtn1Click(); };
   BitBtn2->OnClick = [this] { BitBtn2Click(); };
@@ -63,8 +74,48 @@ void TForm3::Refresh() {
     Chart1->SetPoints(series, ToChart(thinner_.Points(history, series)));
   }
   DrawTrailMap(state, Image1->Surface());
+  ShowOptimum();
   BitBtn1->SetEnabled(started);
   BitBtn2->SetEnabled(started);
+}
+
+void TForm3::ShowOptimum() {
+  const OptimumStatus& optimum = context_.Optimum;
+  const char separator = context_.Separator;
+  const OptimumResult& result = optimum.result;
+  const bool proved = optimum.phase == OptimumStatus::Phase::Known &&
+                      result.status == OptimumResult::Status::Proved;
+  std::string text = "Ótimo : --";
+  if (optimum.phase == OptimumStatus::Phase::Solving) {
+    text = "Ótimo : calculando…";
+  } else if (proved) {
+    text = "Ótimo : " + TwoDecimalText(result.Length, separator) + " (provado em " +
+           Hundredths(result.Seconds, separator) + " s)";
+  } else if (optimum.phase == OptimumStatus::Phase::Known &&
+             result.status == OptimumResult::Status::TimeLimit) {
+    text = "Ótimo : não provado (limite inferior " + TwoDecimalText(result.LowerBound, separator) +
+           ")";
+  }
+  Label3->SetCaption(text);
+
+  const bool started = context_.History.Size() > 0;
+  std::string gap = "Diferença : --";
+  if (proved && started && result.Length > 0) {
+    const double runBest = context_.Problem.BestLengthGlobal;
+    gap = "Diferença : " + Hundredths((runBest - result.Length) / result.Length * 100, separator) +
+          " %";
+  }
+  Label4->SetCaption(gap);
+
+  // Set only when it changes: a chart's axes are laid out anew with every change.
+  if (proved && (!optimumLine_ || lineLength_ != result.Length)) {
+    Chart1->SetHorizontalLine("Ótimo", result.Length, kOptimumColor);
+    optimumLine_ = true;
+    lineLength_ = result.Length;
+  } else if (!proved && optimumLine_) {
+    Chart1->ClearHorizontalLine();
+    optimumLine_ = false;
+  }
 }
 
 void TForm3::BitBtn1Click() {

@@ -16,6 +16,8 @@ class TForm3 : public Form {
   Image* Image1;      // "Feromônio": the trail view
   Label* Label1;      // "Iteração : K"
   Label* Label2;      // "Fator de ramificação : x.xx"
+  Label* Label3;      // "Ótimo : …"
+  Label* Label4;      // "Diferença : x.xx %"
   Button* BitBtn1;    // "Exportar CSV…"
   Button* BitBtn2;    // "Exportar rota…"
 
@@ -26,6 +28,10 @@ class TForm3 : public Form {
   void BitBtn2Click();
 
  private:
+  void ShowOptimum();
+
   Context& context_;
   SeriesThinner thinner_;
+  bool optimumLine_ = false;
+  double lineLength_ = 0;
 };

@@ -2,6 +2,9 @@
 // real widgets.
 #include <unistd.h>
 
+#include <QChartView>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QWidget>
 #include <chrono>
 #include <filesystem>
@@ -197,6 +200,57 @@ TEST_F(SpeedAndAnalysis, TheAnalysisWindowOpensHidesAndShowsAgainUpToDate) {
   dialogs.AnswerConfirm(false);
   Click(form2->BitBtn10);
   EXPECT_FALSE(form3->Visible()) << "Limpar closes it with the run";
+}
+
+// The optimum is solved beside the run and shown when it comes, with the gap and the chart's line.
+TEST_F(SpeedAndAnalysis, TheProvedOptimumAndTheLiveGap) {
+  StartRun(Square());
+  EXPECT_NE(context->Optimum.phase, OptimumStatus::Phase::None) << "solving from the run's start";
+  Click(form2->BitBtn12);
+  EXPECT_EQ(form3->Label4->Caption(), "Diferença : --") << "no iteration yet";
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] { return context->Optimum.phase == OptimumStatus::Phase::Known; }, 10000));
+  const double optimum = context->Optimum.result.Length;
+  // The four clicked cities stand at the corners of a rectangle: its perimeter is the optimum.
+  const double width = Problem().CityX[2] - Problem().CityX[1];
+  const double height = Problem().CityY[3] - Problem().CityY[2];
+  EXPECT_NEAR(optimum, 2 * (width + height), 1e-9);
+  const std::string caption = form3->Label3->Caption();
+  EXPECT_EQ(caption.rfind("Ótimo : " + TwoDecimalText(optimum, '.') + " (provado em 0.", 0), 0U)
+      << caption;
+  EXPECT_EQ(caption.substr(caption.size() - 3), " s)");
+  Tick();
+  const double gap = (Problem().BestLengthGlobal - optimum) / optimum * 100;
+  std::string gapText = TwoDecimalText(gap, '.');
+  if (gapText.front() == '.') gapText = "0" + gapText;
+  EXPECT_EQ(form3->Label4->Caption(), "Diferença : " + gapText + " %");
+  auto* view = static_cast<QChartView*>(form3->Chart1->Widget());
+  QStringList names;
+  for (QLegendMarker* marker : view->chart()->legend()->markers()) names << marker->label();
+  EXPECT_TRUE(names.contains("Ótimo")) << names.join(", ").toStdString();
+
+  // The other two states the label knows.
+  const OptimumStatus proved = context->Optimum;
+  context->Optimum = {OptimumStatus::Phase::Solving, {}};
+  form3->Refresh();
+  EXPECT_EQ(form3->Label3->Caption(), "Ótimo : calculando…");
+  EXPECT_EQ(form3->Label4->Caption(), "Diferença : --");
+  OptimumResult unproved;
+  unproved.status = OptimumResult::Status::TimeLimit;
+  unproved.LowerBound = 123.456;
+  context->Optimum = {OptimumStatus::Phase::Known, unproved};
+  form3->Refresh();
+  EXPECT_EQ(form3->Label3->Caption(), "Ótimo : não provado (limite inferior 123.46)");
+  names.clear();
+  for (QLegendMarker* marker : view->chart()->legend()->markers()) names << marker->label();
+  EXPECT_FALSE(names.contains("Ótimo")) << "no line without a proof";
+  context->Optimum = proved;
+
+  // "Limpar" stops it with the run; a new run solves again.
+  dialogs.AnswerConfirm(false);
+  dialogs.AnswerConfirm(false);
+  Click(form2->BitBtn10);
+  EXPECT_EQ(context->Optimum.phase, OptimumStatus::Phase::None);
 }
 
 TEST_F(SpeedAndAnalysis, ExportarCsvWritesTheWholeHistoryOrShowsWhyNot) {

@@ -86,3 +86,8 @@ void Dispatch(const std::function<void()>& handler) {
     // Showing the box failed too; the loop must go on regardless.
   }
 }
+
+void PostToInterface(std::function<void()> function) {
+  QMetaObject::invokeMethod(
+      qApp, [function = std::move(function)] { Dispatch(function); }, Qt::QueuedConnection);
+}

@@ -52,6 +52,10 @@ class Application {
   std::unique_ptr<QObject> pointerWatch_;
 };
 
+// Runs the function on the interface thread once the event loop gets to it, through the dispatch.
+// Safe to call from any thread: the one way a worker thread reports back.
+void PostToInterface(std::function<void()> function);
+
 // Runs an event handler; an error that it does not catch ends it there and is shown in the error
 // box, so that no exception ever reaches the event loop.
 void Dispatch(const std::function<void()>& handler);
