@@ -144,6 +144,7 @@ GRID_X_CELL=154; GRID_ROW0_Y=342    # column 1 of the city grid, centre of row 0
 VOLTAR=(618 171); CITY_AVANCAR=(618 221); ADICIONAR=(618 271); CORRIGIR=(618 321)
 LIMPAR=(618 171); PAUSAR=(618 221); RUN_SAIR=(618 271)
 SPEED=(491 325); PASSO=(614 325); ANALISE=(706 325)
+ABRIR=(618 421); SALVAR=(618 471)
 # The analysis window stands right of the main window (no window manager: no frame).
 EXPORT_CSV=(1307 540)
 CITIES=("40 166" "360 166" "360 42" "40 42")
@@ -173,6 +174,7 @@ caption_width() { measure "${PAUSAR_TEXT[@]}" dark-width; }
 caption_continuar() { (($(caption_width) > 52)); }
 caption_pausar() { local w; w=$(caption_width); ((w > 0 && w < 48)); }
 blue_tour_pixels() { measure "$MAP_X" "$MAP_Y" "$MAP_W" "$MAP_H" count 0000FF; }
+optimum_line() { (($(measure 797 32 740 310 count 008000) > 50)); }
 has_blue_tour() { (($(blue_tour_pixels) > 0)); }
 # Waits until the iteration caption has changed this many times. Each change is at least one
 # iteration (the number in it only grows), so the run has done at least that many; the program
@@ -361,10 +363,46 @@ for city in "40 100" "120 40" "300 180" "380 60"; do
   click $((MAP_X + x)) $((MAP_Y + y))
   wait_marker "$x" "$y" "no marker for city $n of the second problem"
 done
+
+# "Salvar…" writes the four cities as TSPLIB; "Abrir…" replaces them with Oliver30's thirty.
+click "${SALVAR[@]}"
+save_as "Salvar como" "$work/out/quatro.tsp"
+wait_until "no city list written" test -s "$work/out/quatro.tsp"
+python3 - "$work/out/quatro.tsp" <<'PY' || fail "saved list differs"
+import sys
+lines = open(sys.argv[1], "rb").read().decode("ascii").split("\n")
+assert lines[0] == "NAME : quatro" and "TYPE : TSP" in lines and "DIMENSION : 4" in lines, lines
+section = lines.index("NODE_COORD_SECTION")
+rows = [line.split() for line in lines[section + 1:section + 5]]
+assert [int(r[0]) for r in rows] == [1, 2, 3, 4], rows
+assert lines[section + 5] == "EOF", lines
+PY
+printf '%s\n' "NAME : oliver30" "TYPE : TSP" "DIMENSION : 30" "EDGE_WEIGHT_TYPE : EUC_2D" \
+  "NODE_COORD_SECTION" >"$work/out/oliver30.tsp"
+i=0
+for c in "54 67" "54 62" "37 84" "41 94" "2 99" "7 64" "25 62" "22 60" "18 54" "4 50" "13 40" \
+         "18 40" "24 42" "25 38" "44 35" "41 26" "45 21" "58 35" "62 32" "82 7" "91 38" "83 46" \
+         "71 44" "64 60" "68 58" "83 69" "87 76" "74 78" "71 71" "58 69"; do
+  i=$((i + 1))
+  echo "$i $c" >>"$work/out/oliver30.tsp"
+done
+echo "EOF" >>"$work/out/oliver30.tsp"
+click "${ABRIR[@]}"
+save_as "Abrir" "$work/out/oliver30.tsp"
+answer Return "replace the four cities"
+# City 1 (54, 67) stands at map (216, 69); city 5 (2, 99) at the clamped (8, 3).
+wait_marker 216 69 "no marker for Oliver30's first city"
+wait_marker 8 3 "no marker for Oliver30's fifth city"
+shot opened
 click "${CITY_AVANCAR[@]}"
-wait_run_panel "no run panel for the second problem"
-wait_iterations 1 "the second run did not go on"
+wait_run_panel "no run panel for the opened list"
+wait_iterations 1 "the run on the opened list did not go on"
 wait_until "no blue tour on the second run's map" has_blue_tour
+# The analysis window again: the proved optimum draws its green line on the chart.
+click "${ANALISE[@]}"
+wait_window "Análise da colônia" "no analysis window for the second run"
+wait_until "no optimum line on the chart" optimum_line
+import -window "$window" "$out/analysis-optimum.png"
 click "${RUN_SAIR[@]}"
 answer Return "leave"
 answer Escape "report"
