@@ -601,10 +601,12 @@ std::string AsciiName(const std::string& name) {
 
 }  // namespace
 
+std::string CityFileTooLargeText() {
+  return "O arquivo passa do limite de 10 MB (" + std::to_string(CityFileByteLimit) + " bytes)";
+}
+
 CityFile ReadCityFile(std::string_view bytes) {
-  if (bytes.size() > CityFileByteLimit) {
-    Refuse("O arquivo passa do limite de 10 MB (" + std::to_string(CityFileByteLimit) + " bytes)");
-  }
+  if (bytes.size() > CityFileByteLimit) Refuse(CityFileTooLargeText());
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   const bool utf8 = CheckedText(bytes);
 

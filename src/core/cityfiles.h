@@ -26,6 +26,8 @@ class CityFileError : public ProgramError {
 inline constexpr std::size_t CityFileByteLimit = 10 * 1024 * 1024;
 // Bytes of one line, its line end not counted.
 inline constexpr std::size_t CityFileLineLimit = 10000;
+// The refusal of a file over CityFileByteLimit, also where the file source stops reading it.
+std::string CityFileTooLargeText();
 
 inline constexpr const char* ExplicitNoticeText =
     "O programa mede distâncias euclidianas entre as posições de exibição, não a matriz do "

@@ -18,7 +18,6 @@ namespace {
 constexpr const char* LeaveQuestion = "Deseja sair?";
 constexpr const char* PauseCaption = "Pausar";
 constexpr const char* ContinueCaption = "Continuar";
-constexpr const char* TooLargeText = "O arquivo tem mais de 10 MB; o programa lê no máximo 10 MB.";
 constexpr const char* NoCitiesToSaveText = "Não há cidades para salvar.";
 
 Button* MakePanelButton(Container& parent, int x, int y, const std::string& caption) {
@@ -409,7 +408,7 @@ void TForm2::BitBtn13Click() {
     DiskFileSource source;
     bytes = source.ReadAll(*path, CityFileByteLimit);
   } catch (const FileTooLargeError&) {
-    throw CityFileError(TooLargeText);
+    throw CityFileError(CityFileTooLargeText());
   }
   // A refusal is raised before anything changes: the panel stays as it was.
   const CityFile file = ReadCityFile(bytes);
