@@ -145,6 +145,7 @@ TEST_F(CityFiles, ARefusedFileChangesNothing) {
       {"negative.txt", "1 2\n-3 4\n", ""},
       {"nocoords.tsp", "TYPE: TSP\nDIMENSION: 4\nEDGE_WEIGHT_TYPE: EXPLICIT\n",
        "O arquivo não tem coordenadas"},
+      {"huge.txt", std::string(CityFileByteLimit + 1, '1'), "O arquivo passa do limite de 10 MB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
