@@ -16,13 +16,6 @@ namespace {
 
 constexpr auto kNoLimit = std::chrono::milliseconds(std::chrono::hours(1));
 
-DistanceTable TableOf(const std::vector<Point>& cities) {
-  auto state = std::make_unique<ProblemState>();
-  Configure(*state, cities, {});
-  StartRun(*state);
-  return DistancesOf(*state);
-}
-
 // One iteration solves all twenty maps, so that the median and the worst come from one run
 // however briefly the benchmark is asked to run.
 void BM_OptimumRandom42(benchmark::State& bench) {
@@ -50,11 +43,7 @@ void BM_OptimumRandom42(benchmark::State& bench) {
 BENCHMARK(BM_OptimumRandom42)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OptimumOliver30(benchmark::State& bench) {
-  const DistanceTable table =
-      TableOf({{54, 67}, {54, 62}, {37, 84}, {41, 94}, {2, 99},  {7, 64},  {25, 62}, {22, 60},
-               {18, 54}, {4, 50},  {13, 40}, {18, 40}, {24, 42}, {25, 38}, {44, 35}, {41, 26},
-               {45, 21}, {58, 35}, {62, 32}, {82, 7},  {91, 38}, {83, 46}, {71, 44}, {64, 60},
-               {68, 58}, {83, 69}, {87, 76}, {74, 78}, {71, 71}, {58, 69}});
+  const DistanceTable table = TableOf(kOliver30);
   double length = 0;
   for (auto _ : bench) {
     OptimumResult result = SolveOptimum(table, kNoLimit, {});

@@ -17,13 +17,6 @@
 
 namespace {
 
-// Oliver30, the 30 cities of the early ant-colony experiments.
-const std::vector<Point> kOliver30 = {{54, 67}, {54, 62}, {37, 84}, {41, 94}, {2, 99},  {7, 64},
-                                      {25, 62}, {22, 60}, {18, 54}, {4, 50},  {13, 40}, {18, 40},
-                                      {24, 42}, {25, 38}, {44, 35}, {41, 26}, {45, 21}, {58, 35},
-                                      {62, 32}, {82, 7},  {91, 38}, {83, 46}, {71, 44}, {64, 60},
-                                      {68, 58}, {83, 69}, {87, 76}, {74, 78}, {71, 71}, {58, 69}};
-
 struct Session {
   explicit Session(const std::vector<Point>& cities) {
     context = std::make_unique<Context>(dialogs);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "src/core/support.h"
+#include "src/core/utf8.h"
 #include "toolkit/plain/errors.h"
 
 namespace {
@@ -121,38 +122,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 // Bytes the Windows-1252 code page leaves undefined; elsewhere they are UTF-8 continuations.
 bool UndefinedIn1252(unsigned char byte) {
   return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
-}
-
-bool ValidUtf8(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[at++]);
-    if (lead < 0x80) continue;
-    std::size_t length = 0;
-    unsigned char secondLow = 0x80;
-    unsigned char secondHigh = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) secondLow = 0xA0;   // not overlong
-      if (lead == 0xED) secondHigh = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) secondLow = 0x90;   // not overlong
-      if (lead == 0xF4) secondHigh = 0x8F;  // nothing beyond U+10FFFF
-    } else {
-      return false;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-      if (at >= text.size()) return false;
-      const auto byte = static_cast<unsigned char>(text[at++]);
-      const unsigned char low = i == 1 ? secondLow : 0x80;
-      const unsigned char high = i == 1 ? secondHigh : 0xBF;
-      if (byte < low || byte > high) return false;
-    }
-  }
-  return true;
 }
 
 // A file is text when no byte is a control character other than tab, line feed and carriage

@@ -26,13 +26,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kNoLimit = std::chrono::milliseconds(std::chrono::hours(1));
 
-DistanceTable TableOf(const std::vector<Point>& cities) {
-  auto state = std::make_unique<ProblemState>();
-  Configure(*state, cities, {});
-  StartRun(*state);
-  return DistancesOf(*state);
-}
-
 double D(const DistanceTable& table, int a, int b) {
   return table.D[static_cast<std::size_t>(a - 1)][static_cast<std::size_t>(b - 1)];
 }
@@ -73,12 +66,6 @@ std::vector<Point> Scaled(std::vector<Point> cities, double factor) {
   for (Point& city : cities) city = {city.x * factor, city.y * factor};
   return cities;
 }
-
-const std::vector<Point> kOliver30 = {{54, 67}, {54, 62}, {37, 84}, {41, 94}, {2, 99},  {7, 64},
-                                      {25, 62}, {22, 60}, {18, 54}, {4, 50},  {13, 40}, {18, 40},
-                                      {24, 42}, {25, 38}, {44, 35}, {41, 26}, {45, 21}, {58, 35},
-                                      {62, 32}, {82, 7},  {91, 38}, {83, 46}, {71, 44}, {64, 60},
-                                      {68, 58}, {83, 69}, {87, 76}, {74, 78}, {71, 71}, {58, 69}};
 
 struct SmallCase {
   std::string name;

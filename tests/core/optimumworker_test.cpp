@@ -42,11 +42,6 @@ class Mailbox {
   std::deque<std::function<void()>> reports_;
 };
 
-DistanceTable TableOf(const std::vector<Point>& cities) {
-  auto made = StartedRun(cities, {});
-  return DistancesOf(made->context.Problem);
-}
-
 TEST(OptimumWorker, TheResultArrivesThroughTheDeliverFunction) {
   Mailbox mailbox;
   OptimumWorker worker(mailbox.Deliver());

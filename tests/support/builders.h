@@ -10,6 +10,7 @@
 
 #include "src/core/colony.h"
 #include "src/core/context.h"
+#include "src/core/optimum.h"
 #include "src/core/setup.h"
 #include "tests/support/scripted_dialogs.h"
 #include "toolkit/plain/ticktimer.h"
@@ -63,6 +64,13 @@ inline std::vector<Point> ScatteredCities(int count, std::uint32_t seed) {
 
 inline const std::vector<Point> kSquare = {{10, 10}, {90, 10}, {90, 90}, {10, 90}};
 
+// Oliver30, the 30 cities of the early ant-colony experiments; its optimum is 423.74.
+inline const std::vector<Point> kOliver30 = {
+    {54, 67}, {54, 62}, {37, 84}, {41, 94}, {2, 99},  {7, 64},  {25, 62}, {22, 60},
+    {18, 54}, {4, 50},  {13, 40}, {18, 40}, {24, 42}, {25, 38}, {44, 35}, {41, 26},
+    {45, 21}, {58, 35}, {62, 32}, {82, 7},  {91, 38}, {83, 46}, {71, 44}, {64, 60},
+    {68, 58}, {83, 69}, {87, 76}, {74, 78}, {71, 71}, {58, 69}};
+
 // A context with a scripted dialog host of its own; unscripted questions are answered No.
 struct TestContext {
   explicit TestContext(char separator = '.') : context(dialogs, separator) {}
@@ -81,6 +89,14 @@ inline std::unique_ptr<TestContext> StartedRun(const std::vector<Point>& cities,
   Configure(made->context.Problem, cities, with);
   StartRun(made->context.Problem);
   return made;
+}
+
+// The distances of these cities as a run starts on them, copied for a solve.
+inline DistanceTable TableOf(const std::vector<Point>& cities) {
+  auto state = std::make_unique<ProblemState>();
+  Configure(*state, cities, {});
+  StartRun(*state);
+  return DistancesOf(*state);
 }
 
 // One colony iteration on a context, as a tick computes it.
