@@ -3,6 +3,7 @@
 #
 #   toolkit/plain   <- src/core   <- src/forms   <- src/Project1.cpp
 #   toolkit/plain   <- toolkit/qt <- src/forms
+#   toolkit/plain   <- src/core   <- cli
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
@@ -13,9 +14,10 @@ set(allowed_toolkit/plain "")
 set(allowed_toolkit/qt "toolkit/plain")
 set(allowed_src/core "toolkit/plain")
 set(allowed_src/forms "toolkit/plain;toolkit/qt;src/core")
-set(layers toolkit/plain toolkit/qt src/core src/forms)
+set(allowed_cli "toolkit/plain;src/core")
+set(layers toolkit/plain toolkit/qt src/core src/forms cli)
 # Folders whose code must not name Qt: everything the program's own units are made of.
-set(qt_free toolkit/plain src/core src/forms)
+set(qt_free toolkit/plain src/core src/forms cli)
 
 set(problems "")
 foreach(layer ${layers})
@@ -24,7 +26,7 @@ foreach(layer ${layers})
     file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
     file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line ${includes})
-      if(line MATCHES "\"((toolkit|src)/[a-z]+)/")
+      if(line MATCHES "\"((toolkit|src)/[a-z]+|cli)/")
         set(target "${CMAKE_MATCH_1}")
         if(NOT target STREQUAL layer AND NOT target IN_LIST allowed_${layer})
           list(APPEND problems "${name}: includes from ${target}: ${line}")

@@ -11,5 +11,5 @@ fi
 bash "$top/scripts/install-deps.sh"
 cmake -S "$top" -B "$top/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOREL_WERROR=OFF \
   -DVOREL_TESTS=OFF -DVOREL_BENCH=OFF >/dev/null
-cmake --build "$top/build-release" --target vorel
+cmake --build "$top/build-release" --target vorel vorel-cli
 exec "$top/build-release/vorel" "$@"

@@ -22,6 +22,7 @@ deb=${debs[0]}
 
 expected=$(printf '%s\n' \
   usr/bin/vorel \
+  usr/bin/vorel-cli \
   "usr/share/applications/$id.desktop" \
   "usr/share/icons/hicolor/128x128/apps/$id.png" \
   "usr/share/icons/hicolor/48x48/apps/$id.png" \
@@ -32,9 +33,10 @@ dpkg-deb -x "$deb" "$root"
 actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
 if [[ "$actual" != "$expected" ]]; then
   diff <(echo "$expected") <(echo "$actual") || true
-  fail "the files are not the program and its desktop files (expected < > packaged)"
+  fail "the files are not the programs and their desktop files (expected < > packaged)"
 fi
 [[ -x "$root/usr/bin/vorel" ]] || fail "usr/bin/vorel is not executable"
+[[ -x "$root/usr/bin/vorel-cli" ]] || fail "usr/bin/vorel-cli is not executable"
 
 desktop=$root/usr/share/applications/$id.desktop
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")

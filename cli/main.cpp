@@ -1,0 +1,140 @@
+// vorel-cli: many independent trials of one experiment at once, from a command line, reported as
+// the table of the method's papers; the window program's core without its windows.
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "cli/options.h"
+#include "cli/report.h"
+#include "cli/trials.h"
+#include "src/core/cityfiles.h"
+#include "src/core/colony.h"
+#include "src/core/optimum.h"
+#include "toolkit/plain/filesink.h"
+#include "toolkit/plain/filesource.h"
+
+namespace {
+
+// The one thing a signal handler may touch: Ctrl-C asks the trials to stop.
+std::atomic<bool>* stopRequest = nullptr;
+
+extern "C" void OnInterrupt(int /*signal*/) {
+  if (stopRequest != nullptr) stopRequest->store(true);
+}
+
+std::string TimeText(double seconds) {
+  const auto whole = static_cast<long>(seconds + 0.5);
+  return IntText(whole / 60) + " min " + IntText(whole % 60) + " s";
+}
+
+// A line on standard error, rewritten in place, while standard error is a terminal.
+void ShowProgress(const CliOptions& options, const TrialProgress& progress,
+                  std::chrono::steady_clock::time_point start) {
+  const std::int64_t trials = progress.TrialsDone.load();
+  const std::int64_t iterations = progress.IterationsDone.load();
+  const std::int64_t total = options.Trials * options.Iterations;
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double left = iterations > 0 ? elapsed * static_cast<double>(total - iterations) /
+                                           static_cast<double>(iterations)
+                                     : 0;
+  constexpr int kWidth = 30;
+  const int filled = static_cast<int>(kWidth * iterations / (total > 0 ? total : 1));
+  std::string bar(static_cast<std::size_t>(filled), '#');
+  bar.append(static_cast<std::size_t>(kWidth - filled), '.');
+  std::fprintf(stderr, "\r[%s] ensaios %lld/%lld, iterações %lld/%lld, faltam %s   ", bar.c_str(),
+               static_cast<long long>(trials), static_cast<long long>(options.Trials),
+               static_cast<long long>(iterations), static_cast<long long>(total),
+               TimeText(left).c_str());
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  try {
+    DiskFileSink sink;
+    WriteBinaryFile(sink, path, bytes);
+    return true;
+  } catch (const ProgramError& error) {
+    std::cerr << "vorel-cli: " << path << ": " << error.what() << "\n";
+    return false;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const auto cores = static_cast<std::int64_t>(std::thread::hardware_concurrency());
+  const auto parsed = ParseCliOptions(arguments, cores);
+  if (const auto* refused = std::get_if<CliUsageError>(&parsed)) {
+    std::cerr << refused->Message << "\n" << CliSynopsis;
+    return 2;
+  }
+  const CliOptions& options = std::get<CliOptions>(parsed);
+  if (options.Help) {
+    std::cout << CliSynopsis;
+    return 0;
+  }
+
+  CityList cities;
+  try {
+    DiskFileSource source;
+    std::string bytes;
+    try {
+      bytes = source.ReadAll(options.File, CityFileByteLimit);
+    } catch (const FileTooLargeError&) {
+      throw CityFileError(CityFileTooLargeText());
+    }
+    cities = ReadCityFile(bytes).Cities;
+  } catch (const ProgramError& error) {
+    std::cerr << "vorel-cli: " << options.File << ": " << error.what() << "\n";
+    return 1;
+  }
+
+  TrialProgress progress;
+  stopRequest = &progress.Stop;
+  std::signal(SIGINT, OnInterrupt);
+  const auto start = std::chrono::steady_clock::now();
+  const bool terminal = isatty(STDERR_FILENO) != 0;
+  std::vector<TrialResult> results;
+  {
+    std::jthread trials(
+        [&] { results = RunTrials(options, cities, !options.CsvPrefix.empty(), progress); });
+    if (terminal) {
+      while (progress.TrialsDone.load() < options.Trials && !progress.Stop.load()) {
+        ShowProgress(options, progress, start);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    }
+  }
+  if (terminal) std::fputs("\r\033[K", stderr);
+  const bool interrupted = progress.Stop.load();
+
+  for (const TrialResult& result : results) std::cout << TrialLine(result) << "\n";
+  std::optional<double> optimum;
+  if (options.Optimum && !interrupted) {
+    ProblemState state;
+    SetCities(state, cities);
+    StartRun(state);
+    const OptimumResult proved =
+        SolveOptimum(DistancesOf(state), std::chrono::milliseconds(std::chrono::minutes(10)), {});
+    if (proved.status == OptimumResult::Status::Proved) optimum = proved.Length;
+  }
+  std::cout << "\n" << SummaryTable(results, optimum);
+  std::cout << "tempo               "
+            << Fixed2(
+                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count())
+            << " s\n";
+
+  int status = interrupted ? 130 : 0;
+  if (!options.CsvPrefix.empty()) {
+    const bool written = WriteFile(options.CsvPrefix + "-trials.csv", TrialsCsv(results)) &&
+                         WriteFile(options.CsvPrefix + "-history.csv", TrialHistoryCsv(results));
+    if (!written && status == 0) status = 1;
+  }
+  return status;
+}

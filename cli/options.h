@@ -1,0 +1,41 @@
+// The command line of vorel-cli: what it asks for, read and checked with the parameter panel's
+// own rules and messages.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct CliOptions {
+  std::string File;
+  double Alfa = 1.0;
+  double Beta = 1.0;
+  double Q = 100.0;
+  double P = 0.5;
+  std::int32_t Ants = 10;
+  double C = 1.0e-6;
+  std::int64_t Iterations = 1000;
+  std::int64_t Trials = 1;
+  std::int64_t FirstTrial = 1;
+  std::int64_t Jobs = 1;
+  std::string CsvPrefix;  // empty: no CSV files
+  bool Optimum = false;
+  bool Help = false;
+};
+
+// A command line that cannot be run: one line for standard error, and the exit status 2.
+struct CliUsageError {
+  std::string Message;
+};
+
+inline constexpr const char* CliSynopsis =
+    "uso: vorel-cli ARQUIVO [--alfa A] [--beta B] [--q Q] [--p P] [--formigas M] [--c C]\n"
+    "                 [--iteracoes K] [--ensaios R] [--primeiro-ensaio R0] [--tarefas J]\n"
+    "                 [--csv PREFIXO] [--otimo]\n";
+
+// Reads the arguments after the program's name; `cores` is the default number of jobs. Either the
+// options or the one line that says what is wrong ("vorel-cli: --p 2: Valor Incorreto!").
+std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::string>& arguments,
+                                                        std::int64_t cores);

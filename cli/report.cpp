@@ -1,0 +1,119 @@
+#include "cli/report.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "src/core/analysis.h"
+#include "src/core/support.h"
+
+namespace {
+
+std::string Shortest(double value) {
+  std::array<char, 32> buffer{};
+  const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+  return {buffer.data(), end};
+}
+
+// Names padded to one column, counted in characters, not in the bytes of their accents.
+void Row(std::string& out, const std::string& name, const std::string& value) {
+  std::size_t characters = 0;
+  for (const char c : name) characters += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0;
+  out += name;
+  out.append(characters < 20 ? 20 - characters : 1, ' ');
+  out += value;
+  out += '\n';
+}
+
+// Whether the trial's best is the optimum, allowing for the order in which a tour's edges are
+// summed.
+bool Reaches(double best, double optimum) {
+  return best <= optimum * (1 + 1e-12) + 1e-300;
+}
+
+}  // namespace
+
+std::string Fixed2(double value) {
+  std::array<char, 400> buffer{};
+  const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                 std::chars_format::fixed, 2)
+                       .ptr;
+  return {buffer.data(), end};
+}
+
+std::string TrialLine(const TrialResult& result) {
+  std::string line = "ensaio " + IntText(result.Trial) + ": ";
+  if (!result.Error.empty()) {
+    return line + result.Error + " (após " + IntText(result.Iterations) + " iterações)";
+  }
+  return line + "melhor " + Fixed2(result.Best) + " na iteração " + IntText(result.BestIteration) +
+         ", " + Fixed2(result.Seconds) + " s";
+}
+
+std::string SummaryTable(const std::vector<TrialResult>& results, std::optional<double> optimum) {
+  std::vector<const TrialResult*> done;
+  std::int64_t failed = 0;
+  for (const TrialResult& r : results) {
+    if (r.Completed) {
+      done.push_back(&r);
+    } else if (!r.Error.empty()) {
+      ++failed;
+    }
+  }
+  std::string out;
+  Row(out, "ensaios", IntText(static_cast<std::int64_t>(done.size())));
+  if (!done.empty()) {
+    double best = done.front()->Best;
+    double worst = best;
+    double sum = 0;
+    double iterations = 0;
+    for (const TrialResult* r : done) {
+      best = std::min(best, r->Best);
+      worst = std::max(worst, r->Best);
+      sum += r->Best;
+      iterations += static_cast<double>(r->BestIteration);
+    }
+    const auto n = static_cast<double>(done.size());
+    const double mean = sum / n;
+    double squares = 0;
+    for (const TrialResult* r : done) squares += (r->Best - mean) * (r->Best - mean);
+    const double deviation = done.size() > 1 ? std::sqrt(squares / (n - 1)) : 0;
+    Row(out, "melhor", Fixed2(best));
+    Row(out, "média", Fixed2(mean));
+    Row(out, "desvio padrão", Fixed2(deviation));
+    Row(out, "pior", Fixed2(worst));
+    Row(out, "iteração média", Fixed2(iterations / n));
+    if (optimum) {
+      std::int64_t reached = 0;
+      for (const TrialResult* r : done) reached += Reaches(r->Best, *optimum) ? 1 : 0;
+      Row(out, "ótimo", Fixed2(*optimum));
+      Row(out, "no ótimo", IntText(reached) + " de " + IntText(static_cast<std::int64_t>(n)));
+      if (*optimum > 0)
+        Row(out, "diferença média", Fixed2((mean - *optimum) / *optimum * 100) + " %");
+    }
+  }
+  if (failed > 0) Row(out, "falhas", IntText(failed));
+  return out;
+}
+
+std::string TrialsCsv(const std::vector<TrialResult>& results) {
+  std::string out = "ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro\n";
+  for (const TrialResult& r : results) {
+    out += IntText(r.Trial) + "," + Shortest(r.Best) + "," + IntText(r.BestIteration) + "," +
+           IntText(r.Iterations) + "," + Shortest(r.Seconds) + "," + r.Error + "\n";
+  }
+  return out;
+}
+
+std::string TrialHistoryCsv(const std::vector<TrialResult>& results) {
+  std::string out = std::string("ensaio,") + HistoryCsvHeader + "\n";
+  for (const TrialResult& r : results) {
+    std::int64_t k = 0;
+    for (const IterationRecord& record : r.History) {
+      out += IntText(r.Trial) + "," + IntText(++k) + "," + Shortest(record.IterationBest) + "," +
+             Shortest(record.RunBest) + "," + Shortest(record.Mean) + "," +
+             Shortest(record.Branching) + "\n";
+    }
+  }
+  return out;
+}

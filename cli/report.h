@@ -1,0 +1,21 @@
+// What vorel-cli prints and writes of its trials: a line per trial, the table of the experiment,
+// and the two CSV files.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/trials.h"
+
+// A length or a mean with two decimals, "." as the decimal point and a leading zero.
+std::string Fixed2(double value);
+// "ensaio 3: melhor 423.74 na iteração 812, 0.21 s", or the trial's fault.
+std::string TrialLine(const TrialResult& result);
+// The table over the trials that completed: their count, best, mean, standard deviation, worst
+// and the mean of the iteration that reached each trial's best; with the proved optimum, how
+// many trials reached it and the gap of the mean; the number of failed trials.
+std::string SummaryTable(const std::vector<TrialResult>& results, std::optional<double> optimum);
+// PREFIXO-trials.csv and PREFIXO-history.csv: shortest round-trip numbers, "." and LF.
+std::string TrialsCsv(const std::vector<TrialResult>& results);
+std::string TrialHistoryCsv(const std::vector<TrialResult>& results);

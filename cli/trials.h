@@ -1,0 +1,35 @@
+// Independent trials of one experiment, each in a context of its own, on worker threads: the same
+// results whatever the number of threads.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "src/core/citylist.h"
+#include "src/core/history.h"
+
+struct TrialResult {
+  std::int64_t Trial = 0;          // from 1; the random source starts in state Trial - 1
+  bool Completed = false;          // ran every iteration (false: stopped, or a fault)
+  std::string Error;               // the program's message of a floating-point fault
+  double Best = 0;                 // the run's best length
+  std::int64_t BestIteration = 0;  // the first iteration that reached it
+  std::int64_t Iterations = 0;     // iterations done
+  double Seconds = 0;
+  std::vector<IterationRecord> History;  // kept only when asked for
+};
+
+// What the workers tell while they run, read by the progress display; and the stop request.
+struct TrialProgress {
+  std::atomic<std::int64_t> TrialsDone{0};
+  std::atomic<std::int64_t> IterationsDone{0};
+  std::atomic<bool> Stop{false};
+};
+
+// Runs trials FirstTrial .. FirstTrial + Trials - 1 on Jobs threads. A trial stopped by a stop
+// request is left out of the results; a fault ends its trial alone.
+std::vector<TrialResult> RunTrials(const CliOptions& options, const CityList& cities,
+                                   bool keepHistory, TrialProgress& progress);
