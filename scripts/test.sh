@@ -25,7 +25,8 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j "$jobs"
 
 echo "== benchmark smoke run"
-./build-test/bench/vorel_bench --benchmark_min_time=0.01 >/dev/null
+# The long trials' memory benchmark takes minutes: it runs only when asked for.
+./build-test/bench/vorel_bench --benchmark_min_time=0.01 --benchmark_filter=-BM_CliMemory >/dev/null
 ./build-test/bench/vorel_widget_bench --benchmark_min_time=0.01 >/dev/null
 ./build-test/bench/vorel_ui_bench --benchmark_filter=Maximum --benchmark_min_time=0.01 >/dev/null
 
