@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include <emmintrin.h>
+
 #include "src/core/citymap.h"
 #include "src/core/support.h"
 
@@ -53,6 +55,28 @@ void DrawMarker(const ProblemState& state, Canvas& map, int city) {
 // range and from overflow.
 constexpr double kSmallTotal = 0x1p-900;
 constexpr double kLargeTotal = 0x1p1000;
+
+// The largest edge weight of the quick path: 41 of them sum well below kLargeTotal.
+constexpr double kLargeWeight = kLargeTotal / 64;
+
+// How many of the running sums lie at or below the target. Counting all of them, without an early
+// exit, keeps the loop free of data-dependent branches.
+int CountAtMost(const double* running, int count, double target) {
+  const __m128d bound = _mm_set1_pd(target);
+  __m128i even = _mm_setzero_si128();
+  __m128i odd = _mm_setzero_si128();
+  int j = 0;
+  for (; j + 4 <= count; j += 4) {
+    // A true comparison is all ones, that is -1 in each 64-bit lane.
+    even = _mm_sub_epi64(even, _mm_castpd_si128(_mm_cmple_pd(_mm_loadu_pd(running + j), bound)));
+    odd = _mm_sub_epi64(odd, _mm_castpd_si128(_mm_cmple_pd(_mm_loadu_pd(running + j + 2), bound)));
+  }
+  const __m128i both = _mm_add_epi64(even, odd);
+  const __m128i sum = _mm_add_epi64(both, _mm_unpackhi_epi64(both, both));
+  int below = _mm_cvtsi128_si32(sum);
+  for (; j < count; ++j) below += running[j] <= target ? 1 : 0;
+  return below;
+}
 
 // One construction: the state's ants build their tours with the context's working arrays and
 // random source.
@@ -246,6 +270,157 @@ struct TourBuilder {
     return ChooseOnBounds(wheel, count);
   }
 
+  // The two-candidate step, from the raw weights of candidates 0 and 1: their normalised weights
+  // stay in ChoiceWeight, and both last positions are placed.
+  void PlaceLastTwo(int ant, int step, double wheel) {
+    Slots<std::int32_t>& tour = state.AntTour[ant];
+    double* const weights = &state.ChoiceWeight[ant][1];
+    const std::int32_t* const candidates = work.candidates;
+    const double sum = StoredWeightSum(2);
+    weights[candidates[0] - 1] = NormalisedWeight(0, sum);
+    weights[candidates[1] - 1] = NormalisedWeight(1, sum);
+    const double bound1 = Stored(360.0L * weights[candidates[0] - 1]);
+    const double bound2 = Stored(360.0L * weights[candidates[1] - 1] + bound1);
+    const bool second = bound1 < wheel && wheel < bound2;
+    tour[step] = candidates[second ? 1 : 0];
+    tour[step + 1] = candidates[second ? 0 : 1];
+  }
+
+  // --- Quick path ---
+  //
+  // Where every edge can be weighed without a floating-point error, with weights that keep every
+  // total inside [kSmallTotal, kLargeTotal], weighing all edges at the start raises nothing the
+  // lazy weighing would not raise, and none of the stored fallbacks for tiny, huge or vanishing
+  // totals can be taken. The steps then need neither the known flags nor the total checks.
+
+  // Fills the weight table for the whole construction, or returns false (with the table partly
+  // filled) where the quick path would not be the same as the lazy one: an exponent of the trail
+  // other than 0 or 1, a visibility not yet computed for the current distance, coincident cities,
+  // an asymmetric edge, or a weight outside the quick range.
+  bool WeighAllEdges() {
+    const int n = state.CityCount;
+    const double alfa = state.Alfa;
+    if (!(alfa == 1 || alfa == 0) || !(state.Beta == work.seenBeta)) return false;
+    const bool trailItself = alfa == 1;
+    bool quick = true;
+    for (int i = 1; i < n; ++i) {
+      const double* const trails = &state.Trail[i][1];
+      const double* const distances = &state.Distance[i][1];
+      const double* const seenDistances = work.seenDistance[i];
+      const bool* const seen = work.seen[i];
+      const long double* const visibility = work.visibility[i];
+      double* const weights = work.weight[i];
+      for (int j = i + 1; j <= n; ++j) {
+        const double trail = trails[j - 1];
+        const double distance = distances[j - 1];
+        // Products of finite values; a NaN or an infinity fails the range check below.
+        const long double power = trailItself ? static_cast<long double>(trail) : 1.0L;
+        const auto weight = static_cast<double>(power * visibility[j]);
+        weights[j] = weight;
+        quick = quick && seen[j] && seenDistances[j] == distance && distance != 0 &&
+                (trailItself ? std::isfinite(trail) : !std::isnan(trail)) &&
+                weight >= kSmallTotal && weight <= kLargeWeight;
+      }
+      if (!quick) return false;
+    }
+    for (int i = 1; i < n; ++i) {
+      for (int j = i + 1; j <= n; ++j) {
+        if (!(state.Trail[j][i] == state.Trail[i][j]) ||
+            !(state.Distance[j][i] == state.Distance[i][j])) {
+          return false;
+        }
+        work.weight[j][i] = work.weight[i][j];
+      }
+    }
+    return true;
+  }
+
+  // Step `step` of the G ants from `first` on, with `count` candidates each (more than two): the
+  // running sums of the ants are built in one loop, so that their addition chains overlap.
+  template <int G>
+  void QuickSteps(int first, int step, int count) {
+    const double* rows[G];
+    std::uint64_t left[G];
+    double sum[G];
+    for (int g = 0; g < G; ++g) {
+      const int ant = first + g;
+      state.CurrentCity = state.AntTour[ant][step - 1];
+      state.ChoiceWeight[ant][state.CurrentCity] = 0;
+      rows[g] = work.weight[state.CurrentCity];
+      left[g] = work.unvisited[ant];
+      sum[g] = 0;
+    }
+    for (int i = 0; i < count; ++i) {
+      for (int g = 0; g < G; ++g) {
+        const int city = std::countr_zero(left[g]);
+        left[g] &= left[g] - 1;
+        work.groupCandidates[g][i] = city;
+        sum[g] += rows[g][city];
+        work.groupRunning[g][i] = sum[g];
+      }
+    }
+    for (int g = 0; g < G; ++g) {
+      const int ant = first + g;
+      const std::int32_t* const candidates = work.groupCandidates[g];
+      const double* const running = work.groupRunning[g];
+      const double draw = random.Next();
+      const double total = sum[g];
+      const double target = draw * total;
+      const double margin = total * 0x1p-32;
+      const int i = CountAtMost(running, count, target);
+      const bool clearlyAfterPrevious = i == 0 || running[i - 1] < target - margin;
+      const bool clearlyBeforeNext = i == count || running[i] > target + margin;
+      int chosen = i == count ? 0 : i;
+      if (!(clearlyAfterPrevious && clearlyBeforeNext)) {
+        for (int j = 0; j < count; ++j) work.raw[j] = rows[g][candidates[j]];
+        chosen = ChooseOnBounds(360.0 * draw, count);
+      }
+      state.AntTour[ant][step] = candidates[chosen];
+      work.unvisited[ant] &= ~(std::uint64_t{1} << candidates[chosen]);
+    }
+  }
+
+  // The two-candidate step of one ant on the quick path.
+  void QuickLastTwo(int ant, int step) {
+    state.CurrentCity = state.AntTour[ant][step - 1];
+    state.ChoiceWeight[ant][state.CurrentCity] = 0;
+    const double* const row = work.weight[state.CurrentCity];
+    const std::uint64_t left = work.unvisited[ant];
+    const int first = std::countr_zero(left);
+    const int second = std::countr_zero(left & (left - 1));
+    work.candidates[0] = first;
+    work.candidates[1] = second;
+    work.raw[0] = row[first];
+    work.raw[1] = row[second];
+    PlaceLastTwo(ant, step, 360.0 * random.Next());
+  }
+
+  void QuickConstruction() {
+    const int n = state.CityCount;
+    const int m = state.AntCount;
+    for (int s = 2; s <= n - 2; ++s) {
+      const int count = n - s + 1;
+      int k = 1;
+      for (; k + ColonyGroup - 1 <= m; k += ColonyGroup) QuickSteps<ColonyGroup>(k, s, count);
+      switch (m - k + 1) {
+        case 3:
+          QuickSteps<3>(k, s, count);
+          break;
+        case 2:
+          QuickSteps<2>(k, s, count);
+          break;
+        case 1:
+          QuickSteps<1>(k, s, count);
+          break;
+        default:
+          break;
+      }
+    }
+    if (n - 1 >= 2) {
+      for (int k = 1; k <= m; ++k) QuickLastTwo(k, n - 1);
+    }
+  }
+
   // Step s of ant k: places position s, or the last two positions when two candidates are left.
   void AdvanceAnt(int ant, int step) {
     Slots<std::int32_t>& tour = state.AntTour[ant];
@@ -265,14 +440,7 @@ struct TourBuilder {
     const double wheel = 360.0 * draw;
 
     if (count == 2) {
-      const double sum = StoredWeightSum(2);
-      weights[candidates[0] - 1] = NormalisedWeight(0, sum);
-      weights[candidates[1] - 1] = NormalisedWeight(1, sum);
-      const double bound1 = Stored(360.0L * weights[candidates[0] - 1]);
-      const double bound2 = Stored(360.0L * weights[candidates[1] - 1] + bound1);
-      const bool second = bound1 < wheel && wheel < bound2;
-      tour[step] = candidates[second ? 1 : 0];
-      tour[step + 1] = candidates[second ? 0 : 1];
+      PlaceLastTwo(ant, step, wheel);
       return;
     }
 
@@ -339,7 +507,8 @@ void ConstructTours(ProblemState& state, ColonyWorkspace& work, RandomSource& ra
     for (int k = 1; k <= m; ++k) state.ChoiceWeight[k][i] = -1;
   }
   TourBuilder builder{state, work, random};
-  builder.ResetConstruction();
+  const bool quick = builder.WeighAllEdges();
+  if (!quick) builder.ResetConstruction();
 
   for (int k = 1; k <= m; ++k) {
     Slots<std::int32_t>& tour = state.AntTour[k];
@@ -354,6 +523,10 @@ void ConstructTours(ProblemState& state, ColonyWorkspace& work, RandomSource& ra
     work.unvisited[k] = unvisited & ~(std::uint64_t{1} << tour[1]);
   }
 
+  if (quick) {
+    builder.QuickConstruction();
+    return;
+  }
   for (int s = 2; s <= n - 1; ++s) {
     for (int k = 1; k <= m; ++k) builder.AdvanceAnt(k, s);
   }

@@ -9,6 +9,8 @@
 
 // Index 0 is left unused so that city and ant numbers index the working arrays directly.
 inline constexpr int ColonySlots = CityCapacity + 1;
+// Ants that take one step together, so that their running sums overlap.
+inline constexpr int ColonyGroup = 4;
 
 // Plain arrays keep the inner loops free of calls.
 struct ColonyWorkspace {
@@ -31,6 +33,10 @@ struct ColonyWorkspace {
   // running sums.
   double raw[ColonySlots] = {};
   double running[ColonySlots] = {};
+  // The same for the ants that take one step together on the quick path: their candidate lists
+  // and plain running sums, one row per ant of the group.
+  std::int32_t groupCandidates[ColonyGroup][ColonySlots] = {};
+  double groupRunning[ColonyGroup][ColonySlots] = {};
 
   // --- Kept across ticks and runs ---
   // The visibility depends on the distance and BETA only, which stay the same for a whole run;
