@@ -78,6 +78,23 @@ int CountAtMost(const double* running, int count, double target) {
   return below;
 }
 
+// Takes candidate `chosen` out of the first `count` entries of the list, moving the later ones up.
+// Blocks of four with a blend instead of a copy whose length varies keep the loop free of
+// data-dependent branches. It reads up to four entries past the list and writes up to two
+// entries past the shortened one, which the list's spare slots hold.
+void TakeOut(std::int32_t* list, int count, int chosen) {
+  const __m128i before = _mm_set1_epi32(chosen - 1);
+  __m128i index = _mm_setr_epi32(0, 1, 2, 3);
+  for (int j = 0; j < count - 1; j += 4) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + j));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + j + 1));
+    const __m128i later = _mm_cmpgt_epi32(index, before);
+    const __m128i moved = _mm_or_si128(_mm_and_si128(later, next), _mm_andnot_si128(later, here));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(list + j), moved);
+    index = _mm_add_epi32(index, _mm_set1_epi32(4));
+  }
+}
+
 // One construction: the state's ants build their tours with the context's working arrays and
 // random source.
 struct TourBuilder {
@@ -340,28 +357,25 @@ struct TourBuilder {
   template <int G>
   void QuickSteps(int first, int step, int count) {
     const double* rows[G];
-    std::uint64_t left[G];
+    const std::int32_t* lists[G];
     double sum[G];
     for (int g = 0; g < G; ++g) {
       const int ant = first + g;
       state.CurrentCity = state.AntTour[ant][step - 1];
       state.ChoiceWeight[ant][state.CurrentCity] = 0;
       rows[g] = work.weight[state.CurrentCity];
-      left[g] = work.unvisited[ant];
+      lists[g] = work.left[ant];
       sum[g] = 0;
     }
     for (int i = 0; i < count; ++i) {
       for (int g = 0; g < G; ++g) {
-        const int city = std::countr_zero(left[g]);
-        left[g] &= left[g] - 1;
-        work.groupCandidates[g][i] = city;
-        sum[g] += rows[g][city];
+        sum[g] += rows[g][lists[g][i]];
         work.groupRunning[g][i] = sum[g];
       }
     }
     for (int g = 0; g < G; ++g) {
       const int ant = first + g;
-      const std::int32_t* const candidates = work.groupCandidates[g];
+      std::int32_t* const candidates = work.left[ant];
       const double* const running = work.groupRunning[g];
       const double draw = random.Next();
       const double total = sum[g];
@@ -376,7 +390,7 @@ struct TourBuilder {
         chosen = ChooseOnBounds(360.0 * draw, count);
       }
       state.AntTour[ant][step] = candidates[chosen];
-      work.unvisited[ant] &= ~(std::uint64_t{1} << candidates[chosen]);
+      TakeOut(candidates, count, chosen);
     }
   }
 
@@ -385,9 +399,8 @@ struct TourBuilder {
     state.CurrentCity = state.AntTour[ant][step - 1];
     state.ChoiceWeight[ant][state.CurrentCity] = 0;
     const double* const row = work.weight[state.CurrentCity];
-    const std::uint64_t left = work.unvisited[ant];
-    const int first = std::countr_zero(left);
-    const int second = std::countr_zero(left & (left - 1));
+    const int first = work.left[ant][0];
+    const int second = work.left[ant][1];
     work.candidates[0] = first;
     work.candidates[1] = second;
     work.raw[0] = row[first];
@@ -398,6 +411,14 @@ struct TourBuilder {
   void QuickConstruction() {
     const int n = state.CityCount;
     const int m = state.AntCount;
+    for (int k = 1; k <= m; ++k) {
+      const int start = state.AntTour[k][1];
+      std::int32_t* const list = work.left[k];
+      int count = 0;
+      for (int city = 1; city <= n; ++city) {
+        if (city != start) list[count++] = city;
+      }
+    }
     for (int s = 2; s <= n - 2; ++s) {
       const int count = n - s + 1;
       int k = 1;
@@ -532,17 +553,66 @@ void ConstructTours(ProblemState& state, ColonyWorkspace& work, RandomSource& ra
   }
 }
 
+namespace {
+
+// Ants whose lengths are summed in one loop, so that their addition chains overlap.
+constexpr int kLengthGroup = 4;
+
+// The length of ant k's tour as stored, raising where the sum leaves the double range.
+double StoredLength(const ProblemState& state, int k) {
+  const int n = state.CityCount;
+  const Slots<std::int32_t>& tour = state.AntTour[k];
+  double length = state.Distance[tour[n]][tour[1]];
+  for (int p = 1; p < n; ++p) {
+    length = Stored(static_cast<long double>(length) + state.Distance[tour[p]][tour[p + 1]]);
+  }
+  return length;
+}
+
+// The same lengths for the ants from `first` on (past the last ant, the last ant again), without
+// raising: false where a tour holds a number that is no city or a sum leaves the double range,
+// which the stored way then meets in its own order.
+bool PlainLengths(const ProblemState& state, int first, double (&lengths)[kLengthGroup]) {
+  const int n = state.CityCount;
+  const int m = state.AntCount;
+  if (n < 1 || n > CityCapacity) return false;
+  const std::int32_t* tours[kLengthGroup];
+  for (int g = 0; g < kLengthGroup; ++g) {
+    tours[g] = &state.AntTour[first + g <= m ? first + g : m][1];
+    for (int p = 0; p < n; ++p) {
+      if (tours[g][p] < 1 || tours[g][p] > CityCapacity) return false;
+    }
+  }
+  const double* rows[ColonySlots];
+  for (int city = 1; city <= CityCapacity; ++city) rows[city] = &state.Distance[city][1];
+  for (int g = 0; g < kLengthGroup; ++g) lengths[g] = rows[tours[g][n - 1]][tours[g][0] - 1];
+  for (int p = 0; p + 1 < n; ++p) {
+    for (int g = 0; g < kLengthGroup; ++g) {
+      lengths[g] = static_cast<double>(static_cast<long double>(lengths[g]) +
+                                       rows[tours[g][p]][tours[g][p + 1] - 1]);
+    }
+  }
+  // A sum that once leaves the double range never comes back to a finite value.
+  for (const double length : lengths) {
+    if (!std::isfinite(length)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void MeasureToursAndDeposit(ProblemState& state) {
   const int n = state.CityCount;
   const int m = state.AntCount;
   // The run best starts afresh with the run's first iteration, before anything of it can fail.
   if (state.IterationCount == 0) state.BestLengthGlobal = LengthSentinel;
+  double lengths[kLengthGroup] = {};
+  bool plain = false;
   for (int k = 1; k <= m; ++k) {
+    const int lane = (k - 1) % kLengthGroup;
+    if (lane == 0) plain = PlainLengths(state, k, lengths);
     const Slots<std::int32_t>& tour = state.AntTour[k];
-    double length = state.Distance[tour[n]][tour[1]];
-    for (int p = 1; p < n; ++p) {
-      length = Stored(static_cast<long double>(length) + state.Distance[tour[p]][tour[p + 1]]);
-    }
+    const double length = plain ? lengths[lane] : StoredLength(state, k);
     state.TourLength[k] = length;
 
     // A tour through cities that all stand in one place has no length to divide by; it lays

@@ -33,10 +33,13 @@ struct ColonyWorkspace {
   // running sums.
   double raw[ColonySlots] = {};
   double running[ColonySlots] = {};
-  // The same for the ants that take one step together on the quick path: their candidate lists
-  // and plain running sums, one row per ant of the group.
-  std::int32_t groupCandidates[ColonyGroup][ColonySlots] = {};
+  // The plain running sums of the ants that take one step together on the quick path, one row per
+  // ant of the group.
   double groupRunning[ColonyGroup][ColonySlots] = {};
+  // [ant]: the cities not yet in the ant's tour, ascending, on the quick path; the chosen city is
+  // taken out at each step, so that a step reads its candidates without decoding the bits.
+  // Four spare slots let the take-out run in whole blocks of four.
+  std::int32_t left[ColonySlots][ColonySlots + 4] = {};
 
   // --- Kept across ticks and runs ---
   // The visibility depends on the distance and BETA only, which stay the same for a whole run;
