@@ -334,20 +334,13 @@ struct TourBuilder {
         const long double power = trailItself ? static_cast<long double>(trail) : 1.0L;
         const auto weight = static_cast<double>(power * visibility[j]);
         weights[j] = weight;
+        work.weight[j][i] = weight;
         quick = quick && seen[j] && seenDistances[j] == distance && distance != 0 &&
                 (trailItself ? std::isfinite(trail) : !std::isnan(trail)) &&
-                weight >= kSmallTotal && weight <= kLargeWeight;
+                weight >= kSmallTotal && weight <= kLargeWeight &&
+                (&state.Trail[j][1])[i - 1] == trail && (&state.Distance[j][1])[i - 1] == distance;
       }
       if (!quick) return false;
-    }
-    for (int i = 1; i < n; ++i) {
-      for (int j = i + 1; j <= n; ++j) {
-        if (!(state.Trail[j][i] == state.Trail[i][j]) ||
-            !(state.Distance[j][i] == state.Distance[i][j])) {
-          return false;
-        }
-        work.weight[j][i] = work.weight[i][j];
-      }
     }
     return true;
   }
@@ -357,19 +350,18 @@ struct TourBuilder {
   template <int G>
   void QuickSteps(int first, int step, int count) {
     const double* rows[G];
-    const std::int32_t* lists[G];
     double sum[G];
     for (int g = 0; g < G; ++g) {
       const int ant = first + g;
-      state.CurrentCity = state.AntTour[ant][step - 1];
-      state.ChoiceWeight[ant][state.CurrentCity] = 0;
-      rows[g] = work.weight[state.CurrentCity];
-      lists[g] = work.left[ant];
+      const int from = (&state.AntTour[ant][1])[step - 2];
+      (&state.ChoiceWeight[ant][1])[from - 1] = 0;
+      rows[g] = work.weight[from];
       sum[g] = 0;
     }
+    state.CurrentCity = (&state.AntTour[first + G - 1][1])[step - 2];
     for (int i = 0; i < count; ++i) {
       for (int g = 0; g < G; ++g) {
-        sum[g] += rows[g][lists[g][i]];
+        sum[g] += rows[g][work.left[first + g][i]];
         work.groupRunning[g][i] = sum[g];
       }
     }
@@ -377,7 +369,7 @@ struct TourBuilder {
       const int ant = first + g;
       std::int32_t* const candidates = work.left[ant];
       const double* const running = work.groupRunning[g];
-      const double draw = random.Next();
+      const double draw = work.draws[ant];
       const double total = sum[g];
       const double target = draw * total;
       const double margin = total * 0x1p-32;
@@ -385,11 +377,11 @@ struct TourBuilder {
       const bool clearlyAfterPrevious = i == 0 || running[i - 1] < target - margin;
       const bool clearlyBeforeNext = i == count || running[i] > target + margin;
       int chosen = i == count ? 0 : i;
-      if (!(clearlyAfterPrevious && clearlyBeforeNext)) {
+      if (!(clearlyAfterPrevious && clearlyBeforeNext)) [[unlikely]] {
         for (int j = 0; j < count; ++j) work.raw[j] = rows[g][candidates[j]];
         chosen = ChooseOnBounds(360.0 * draw, count);
       }
-      state.AntTour[ant][step] = candidates[chosen];
+      (&state.AntTour[ant][1])[step - 1] = candidates[chosen];
       TakeOut(candidates, count, chosen);
     }
   }
@@ -421,6 +413,9 @@ struct TourBuilder {
     }
     for (int s = 2; s <= n - 2; ++s) {
       const int count = n - s + 1;
+      // The draws of a step come in ant order whatever the ants do, so they are taken first, in
+      // one short loop.
+      for (int k = 1; k <= m; ++k) work.draws[k] = random.Next();
       int k = 1;
       for (; k + ColonyGroup - 1 <= m; k += ColonyGroup) QuickSteps<ColonyGroup>(k, s, count);
       switch (m - k + 1) {
@@ -522,10 +517,14 @@ void ConstructTours(ProblemState& state, ColonyWorkspace& work, RandomSource& ra
   CheckCount(n);
   CheckCount(m);
 
+  // Both counts were checked against the capacity, so the rows can be filled without index checks.
   for (int i = 1; i <= n; ++i) {
-    Slots<double>& deposits = state.TrailDeposit[i];
-    for (int j = 1; j <= n; ++j) deposits[j] = 0;
-    for (int k = 1; k <= m; ++k) state.ChoiceWeight[k][i] = -1;
+    double* const deposits = &state.TrailDeposit[i][1];
+    for (int j = 0; j < n; ++j) deposits[j] = 0;
+  }
+  for (int k = 1; k <= m; ++k) {
+    double* const weights = &state.ChoiceWeight[k][1];
+    for (int i = 0; i < n; ++i) weights[i] = -1;
   }
   TourBuilder builder{state, work, random};
   const bool quick = builder.WeighAllEdges();
@@ -620,6 +619,18 @@ void MeasureToursAndDeposit(ProblemState& state) {
     if (length == 0) continue;
     const double share = Stored(Divide(state.Q, length));
     if (share == 0) continue;
+    if (plain) {
+      // The plain lengths checked that every position holds a city number within the capacity.
+      const std::int32_t* const cities = &tour[1];
+      auto deposit = [&state, share](int a, int b) {
+        double* const here = &(&state.TrailDeposit[a][1])[b - 1];
+        *here = Stored(static_cast<long double>(*here) + share);
+        (&state.TrailDeposit[b][1])[a - 1] = *here;
+      };
+      for (int p = 0; p + 1 < n; ++p) deposit(cities[p], cities[p + 1]);
+      deposit(cities[0], cities[n - 1]);
+      continue;
+    }
     auto deposit = [&state, share](int a, int b) {
       state.TrailDeposit[a][b] = Stored(static_cast<long double>(state.TrailDeposit[a][b]) + share);
       state.TrailDeposit[b][a] = state.TrailDeposit[a][b];

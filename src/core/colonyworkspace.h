@@ -36,6 +36,8 @@ struct ColonyWorkspace {
   // The plain running sums of the ants that take one step together on the quick path, one row per
   // ant of the group.
   double groupRunning[ColonyGroup][ColonySlots] = {};
+  // [ant]: the draw of the step being taken, on the quick path.
+  double draws[ColonySlots] = {};
   // [ant]: the cities not yet in the ant's tour, ascending, on the quick path; the chosen city is
   // taken out at each step, so that a step reads its candidates without decoding the bits.
   // Four spare slots let the take-out run in whole blocks of four.
