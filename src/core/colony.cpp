@@ -59,23 +59,21 @@ constexpr double kLargeTotal = 0x1p1000;
 // The largest edge weight of the quick path: 41 of them sum well below kLargeTotal.
 constexpr double kLargeWeight = kLargeTotal / 64;
 
-// How many of the running sums lie at or below the target. Counting all of them, without an early
-// exit, keeps the loop free of data-dependent branches.
+// How many of the running sums lie at or below the target. The sums are followed by at least
+// three infinities, so whole blocks of four count nothing beyond them; counting all of them,
+// without an early exit or a tail, keeps the loop free of data-dependent branches.
 int CountAtMost(const double* running, int count, double target) {
   const __m128d bound = _mm_set1_pd(target);
   __m128i even = _mm_setzero_si128();
   __m128i odd = _mm_setzero_si128();
-  int j = 0;
-  for (; j + 4 <= count; j += 4) {
+  for (int j = 0; j < count; j += 4) {
     // A true comparison is all ones, that is -1 in each 64-bit lane.
     even = _mm_sub_epi64(even, _mm_castpd_si128(_mm_cmple_pd(_mm_loadu_pd(running + j), bound)));
     odd = _mm_sub_epi64(odd, _mm_castpd_si128(_mm_cmple_pd(_mm_loadu_pd(running + j + 2), bound)));
   }
   const __m128i both = _mm_add_epi64(even, odd);
   const __m128i sum = _mm_add_epi64(both, _mm_unpackhi_epi64(both, both));
-  int below = _mm_cvtsi128_si32(sum);
-  for (; j < count; ++j) below += running[j] <= target ? 1 : 0;
-  return below;
+  return _mm_cvtsi128_si32(sum);
 }
 
 // Takes candidate `chosen` out of the first `count` entries of the list, moving the later ones up.
@@ -366,6 +364,11 @@ struct TourBuilder {
       }
     }
     for (int g = 0; g < G; ++g) {
+      for (int i = count; i < count + 3; ++i) {
+        work.groupRunning[g][i] = std::numeric_limits<double>::infinity();
+      }
+    }
+    for (int g = 0; g < G; ++g) {
       const int ant = first + g;
       std::int32_t* const candidates = work.left[ant];
       const double* const running = work.groupRunning[g];
@@ -407,8 +410,11 @@ struct TourBuilder {
       const int start = state.AntTour[k][1];
       std::int32_t* const list = work.left[k];
       int count = 0;
+      // Every city is written; the start city is overwritten by the next one, or left past the
+      // end of the list.
       for (int city = 1; city <= n; ++city) {
-        if (city != start) list[count++] = city;
+        list[count] = city;
+        count += city != start ? 1 : 0;
       }
     }
     for (int s = 2; s <= n - 2; ++s) {
@@ -418,19 +424,16 @@ struct TourBuilder {
       for (int k = 1; k <= m; ++k) work.draws[k] = random.Next();
       int k = 1;
       for (; k + ColonyGroup - 1 <= m; k += ColonyGroup) QuickSteps<ColonyGroup>(k, s, count);
-      switch (m - k + 1) {
-        case 3:
-          QuickSteps<3>(k, s, count);
-          break;
-        case 2:
-          QuickSteps<2>(k, s, count);
-          break;
-        case 1:
-          QuickSteps<1>(k, s, count);
-          break;
-        default:
-          break;
+      // The ants left over go in groups of four, two and one.
+      if (k + 3 <= m) {
+        QuickSteps<4>(k, s, count);
+        k += 4;
       }
+      if (k + 1 <= m) {
+        QuickSteps<2>(k, s, count);
+        k += 2;
+      }
+      if (k <= m) QuickSteps<1>(k, s, count);
     }
     if (n - 1 >= 2) {
       for (int k = 1; k <= m; ++k) QuickLastTwo(k, n - 1);
@@ -607,6 +610,8 @@ void MeasureToursAndDeposit(ProblemState& state) {
   if (state.IterationCount == 0) state.BestLengthGlobal = LengthSentinel;
   double lengths[kLengthGroup] = {};
   bool plain = false;
+  double* rows[ColonySlots] = {};
+  for (int city = 1; city <= CityCapacity; ++city) rows[city] = &state.TrailDeposit[city][1];
   for (int k = 1; k <= m; ++k) {
     const int lane = (k - 1) % kLengthGroup;
     if (lane == 0) plain = PlainLengths(state, k, lengths);
@@ -622,10 +627,10 @@ void MeasureToursAndDeposit(ProblemState& state) {
     if (plain) {
       // The plain lengths checked that every position holds a city number within the capacity.
       const std::int32_t* const cities = &tour[1];
-      auto deposit = [&state, share](int a, int b) {
-        double* const here = &(&state.TrailDeposit[a][1])[b - 1];
-        *here = Stored(static_cast<long double>(*here) + share);
-        (&state.TrailDeposit[b][1])[a - 1] = *here;
+      auto deposit = [&rows, share](int a, int b) {
+        double& here = rows[a][b - 1];
+        here = Stored(static_cast<long double>(here) + share);
+        rows[b][a - 1] = here;
       };
       for (int p = 0; p + 1 < n; ++p) deposit(cities[p], cities[p + 1]);
       deposit(cities[0], cities[n - 1]);

@@ -35,7 +35,8 @@ struct ColonyWorkspace {
   double running[ColonySlots] = {};
   // The plain running sums of the ants that take one step together on the quick path, one row per
   // ant of the group.
-  double groupRunning[ColonyGroup][ColonySlots] = {};
+  // Room for the infinities after the longest list.
+  double groupRunning[ColonyGroup][ColonySlots + 4] = {};
   // [ant]: the draw of the step being taken, on the quick path.
   double draws[ColonySlots] = {};
   // [ant]: the cities not yet in the ant's tour, ascending, on the quick path; the chosen city is
