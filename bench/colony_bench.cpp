@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "src/core/citymap.h"
 #include "src/core/colony.h"
@@ -13,10 +14,14 @@ namespace {
 
 // The default parameters on scattered cities, run for a while so that the trail is no longer
 // uniform.
-std::unique_ptr<TestContext> RunningColony(int cities, int ants) {
-  auto made = StartedRun(ScatteredCities(cities, 1), {.ants = ants});
+std::unique_ptr<TestContext> RunningColony(const std::vector<Point>& cities, int ants) {
+  auto made = StartedRun(cities, {.ants = ants});
   for (int tick = 0; tick < 50; ++tick) Tick(made->context);
   return made;
+}
+
+std::unique_ptr<TestContext> RunningColony(int cities, int ants) {
+  return RunningColony(ScatteredCities(cities, 1), ants);
 }
 
 void BM_Tick(benchmark::State& bench) {
@@ -29,6 +34,17 @@ void BM_Tick(benchmark::State& bench) {
   bench.SetLabel(std::to_string(n) + " cities, " + std::to_string(n) + " ants");
 }
 BENCHMARK(BM_Tick)->Arg(42)->Arg(4)->Arg(10)->Arg(20)->Arg(30)->Unit(benchmark::kMicrosecond);
+
+// The classic 30-city problem with one ant per city.
+void BM_TickOliver30(benchmark::State& bench) {
+  const auto colony = RunningColony(kOliver30, 30);
+  for (auto _ : bench) {
+    Tick(colony->context);
+    benchmark::DoNotOptimize(colony->context.Problem.BestLengthGlobal);
+  }
+  bench.SetLabel("Oliver30, 30 ants");
+}
+BENCHMARK(BM_TickOliver30)->Unit(benchmark::kMicrosecond);
 
 // Exponents that are not whole numbers take the logarithm and exponential in every weight.
 void BM_TickFractionalExponents(benchmark::State& bench) {

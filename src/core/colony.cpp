@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include <emmintrin.h>
+
 #include "src/core/citymap.h"
 #include "src/core/support.h"
 
@@ -53,6 +55,43 @@ void DrawMarker(const ProblemState& state, Canvas& map, int city) {
 // range and from overflow.
 constexpr double kSmallTotal = 0x1p-900;
 constexpr double kLargeTotal = 0x1p1000;
+
+// The largest edge weight of the quick path: 41 of them sum well below kLargeTotal.
+constexpr double kLargeWeight = kLargeTotal / 64;
+
+// How many of the running sums lie at or below the target. The sums are followed by at least
+// three infinities, so whole blocks of four count nothing beyond them; counting all of them,
+// without an early exit or a tail, keeps the loop free of data-dependent branches.
+int CountAtMost(const double* running, int count, double target) {
+  const __m128d bound = _mm_set1_pd(target);
+  __m128i even = _mm_setzero_si128();
+  __m128i odd = _mm_setzero_si128();
+  for (int j = 0; j < count; j += 4) {
+    // A true comparison is all ones, that is -1 in each 64-bit lane.
+    even = _mm_sub_epi64(even, _mm_castpd_si128(_mm_cmple_pd(_mm_loadu_pd(running + j), bound)));
+    odd = _mm_sub_epi64(odd, _mm_castpd_si128(_mm_cmple_pd(_mm_loadu_pd(running + j + 2), bound)));
+  }
+  const __m128i both = _mm_add_epi64(even, odd);
+  const __m128i sum = _mm_add_epi64(both, _mm_unpackhi_epi64(both, both));
+  return _mm_cvtsi128_si32(sum);
+}
+
+// Takes candidate `chosen` out of the first `count` entries of the list, moving the later ones up.
+// Blocks of four with a blend instead of a copy whose length varies keep the loop free of
+// data-dependent branches. It reads up to four entries past the list and writes up to two
+// entries past the shortened one, which the list's spare slots hold.
+void TakeOut(std::int32_t* list, int count, int chosen) {
+  const __m128i before = _mm_set1_epi32(chosen - 1);
+  __m128i index = _mm_setr_epi32(0, 1, 2, 3);
+  for (int j = 0; j < count - 1; j += 4) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + j));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + j + 1));
+    const __m128i later = _mm_cmpgt_epi32(index, before);
+    const __m128i moved = _mm_or_si128(_mm_and_si128(later, next), _mm_andnot_si128(later, here));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(list + j), moved);
+    index = _mm_add_epi32(index, _mm_set1_epi32(4));
+  }
+}
 
 // One construction: the state's ants build their tours with the context's working arrays and
 // random source.
@@ -246,6 +285,161 @@ struct TourBuilder {
     return ChooseOnBounds(wheel, count);
   }
 
+  // The two-candidate step, from the raw weights of candidates 0 and 1: their normalised weights
+  // stay in ChoiceWeight, and both last positions are placed.
+  void PlaceLastTwo(int ant, int step, double wheel) {
+    Slots<std::int32_t>& tour = state.AntTour[ant];
+    double* const weights = &state.ChoiceWeight[ant][1];
+    const std::int32_t* const candidates = work.candidates;
+    const double sum = StoredWeightSum(2);
+    weights[candidates[0] - 1] = NormalisedWeight(0, sum);
+    weights[candidates[1] - 1] = NormalisedWeight(1, sum);
+    const double bound1 = Stored(360.0L * weights[candidates[0] - 1]);
+    const double bound2 = Stored(360.0L * weights[candidates[1] - 1] + bound1);
+    const bool second = bound1 < wheel && wheel < bound2;
+    tour[step] = candidates[second ? 1 : 0];
+    tour[step + 1] = candidates[second ? 0 : 1];
+  }
+
+  // --- Quick path ---
+  //
+  // Where every edge can be weighed without a floating-point error, with weights that keep every
+  // total inside [kSmallTotal, kLargeTotal], weighing all edges at the start raises nothing the
+  // lazy weighing would not raise, and none of the stored fallbacks for tiny, huge or vanishing
+  // totals can be taken. The steps then need neither the known flags nor the total checks.
+
+  // Fills the weight table for the whole construction, or returns false (with the table partly
+  // filled) where the quick path would not be the same as the lazy one: an exponent of the trail
+  // other than 0 or 1, a visibility not yet computed for the current distance, coincident cities,
+  // an asymmetric edge, or a weight outside the quick range.
+  bool WeighAllEdges() {
+    const int n = state.CityCount;
+    const double alfa = state.Alfa;
+    if (!(alfa == 1 || alfa == 0) || !(state.Beta == work.seenBeta)) return false;
+    const bool trailItself = alfa == 1;
+    bool quick = true;
+    for (int i = 1; i < n; ++i) {
+      const double* const trails = &state.Trail[i][1];
+      const double* const distances = &state.Distance[i][1];
+      const double* const seenDistances = work.seenDistance[i];
+      const bool* const seen = work.seen[i];
+      const long double* const visibility = work.visibility[i];
+      double* const weights = work.weight[i];
+      for (int j = i + 1; j <= n; ++j) {
+        const double trail = trails[j - 1];
+        const double distance = distances[j - 1];
+        // Products of finite values; a NaN or an infinity fails the range check below.
+        const long double power = trailItself ? static_cast<long double>(trail) : 1.0L;
+        const auto weight = static_cast<double>(power * visibility[j]);
+        weights[j] = weight;
+        work.weight[j][i] = weight;
+        quick = quick && seen[j] && seenDistances[j] == distance && distance != 0 &&
+                (trailItself ? std::isfinite(trail) : !std::isnan(trail)) &&
+                weight >= kSmallTotal && weight <= kLargeWeight &&
+                (&state.Trail[j][1])[i - 1] == trail && (&state.Distance[j][1])[i - 1] == distance;
+      }
+      if (!quick) return false;
+    }
+    return true;
+  }
+
+  // Step `step` of the G ants from `first` on, with `count` candidates each (more than two): the
+  // running sums of the ants are built in one loop, so that their addition chains overlap.
+  template <int G>
+  void QuickSteps(int first, int step, int count) {
+    const double* rows[G];
+    double sum[G];
+    for (int g = 0; g < G; ++g) {
+      const int ant = first + g;
+      const int from = (&state.AntTour[ant][1])[step - 2];
+      (&state.ChoiceWeight[ant][1])[from - 1] = 0;
+      rows[g] = work.weight[from];
+      sum[g] = 0;
+    }
+    state.CurrentCity = (&state.AntTour[first + G - 1][1])[step - 2];
+    for (int i = 0; i < count; ++i) {
+      for (int g = 0; g < G; ++g) {
+        sum[g] += rows[g][work.left[first + g][i]];
+        work.groupRunning[g][i] = sum[g];
+      }
+    }
+    for (int g = 0; g < G; ++g) {
+      for (int i = count; i < count + 3; ++i) {
+        work.groupRunning[g][i] = std::numeric_limits<double>::infinity();
+      }
+    }
+    for (int g = 0; g < G; ++g) {
+      const int ant = first + g;
+      std::int32_t* const candidates = work.left[ant];
+      const double* const running = work.groupRunning[g];
+      const double draw = work.draws[ant];
+      const double total = sum[g];
+      const double target = draw * total;
+      const double margin = total * 0x1p-32;
+      const int i = CountAtMost(running, count, target);
+      const bool clearlyAfterPrevious = i == 0 || running[i - 1] < target - margin;
+      const bool clearlyBeforeNext = i == count || running[i] > target + margin;
+      int chosen = i == count ? 0 : i;
+      if (!(clearlyAfterPrevious && clearlyBeforeNext)) [[unlikely]] {
+        for (int j = 0; j < count; ++j) work.raw[j] = rows[g][candidates[j]];
+        chosen = ChooseOnBounds(360.0 * draw, count);
+      }
+      (&state.AntTour[ant][1])[step - 1] = candidates[chosen];
+      TakeOut(candidates, count, chosen);
+    }
+  }
+
+  // The two-candidate step of one ant on the quick path.
+  void QuickLastTwo(int ant, int step) {
+    state.CurrentCity = state.AntTour[ant][step - 1];
+    state.ChoiceWeight[ant][state.CurrentCity] = 0;
+    const double* const row = work.weight[state.CurrentCity];
+    const int first = work.left[ant][0];
+    const int second = work.left[ant][1];
+    work.candidates[0] = first;
+    work.candidates[1] = second;
+    work.raw[0] = row[first];
+    work.raw[1] = row[second];
+    PlaceLastTwo(ant, step, 360.0 * random.Next());
+  }
+
+  void QuickConstruction() {
+    const int n = state.CityCount;
+    const int m = state.AntCount;
+    for (int k = 1; k <= m; ++k) {
+      const int start = state.AntTour[k][1];
+      std::int32_t* const list = work.left[k];
+      int count = 0;
+      // Every city is written; the start city is overwritten by the next one, or left past the
+      // end of the list.
+      for (int city = 1; city <= n; ++city) {
+        list[count] = city;
+        count += city != start ? 1 : 0;
+      }
+    }
+    for (int s = 2; s <= n - 2; ++s) {
+      const int count = n - s + 1;
+      // The draws of a step come in ant order whatever the ants do, so they are taken first, in
+      // one short loop.
+      for (int k = 1; k <= m; ++k) work.draws[k] = random.Next();
+      int k = 1;
+      for (; k + ColonyGroup - 1 <= m; k += ColonyGroup) QuickSteps<ColonyGroup>(k, s, count);
+      // The ants left over go in groups of four, two and one.
+      if (k + 3 <= m) {
+        QuickSteps<4>(k, s, count);
+        k += 4;
+      }
+      if (k + 1 <= m) {
+        QuickSteps<2>(k, s, count);
+        k += 2;
+      }
+      if (k <= m) QuickSteps<1>(k, s, count);
+    }
+    if (n - 1 >= 2) {
+      for (int k = 1; k <= m; ++k) QuickLastTwo(k, n - 1);
+    }
+  }
+
   // Step s of ant k: places position s, or the last two positions when two candidates are left.
   void AdvanceAnt(int ant, int step) {
     Slots<std::int32_t>& tour = state.AntTour[ant];
@@ -265,14 +459,7 @@ struct TourBuilder {
     const double wheel = 360.0 * draw;
 
     if (count == 2) {
-      const double sum = StoredWeightSum(2);
-      weights[candidates[0] - 1] = NormalisedWeight(0, sum);
-      weights[candidates[1] - 1] = NormalisedWeight(1, sum);
-      const double bound1 = Stored(360.0L * weights[candidates[0] - 1]);
-      const double bound2 = Stored(360.0L * weights[candidates[1] - 1] + bound1);
-      const bool second = bound1 < wheel && wheel < bound2;
-      tour[step] = candidates[second ? 1 : 0];
-      tour[step + 1] = candidates[second ? 0 : 1];
+      PlaceLastTwo(ant, step, wheel);
       return;
     }
 
@@ -333,13 +520,18 @@ void ConstructTours(ProblemState& state, ColonyWorkspace& work, RandomSource& ra
   CheckCount(n);
   CheckCount(m);
 
+  // Both counts were checked against the capacity, so the rows can be filled without index checks.
   for (int i = 1; i <= n; ++i) {
-    Slots<double>& deposits = state.TrailDeposit[i];
-    for (int j = 1; j <= n; ++j) deposits[j] = 0;
-    for (int k = 1; k <= m; ++k) state.ChoiceWeight[k][i] = -1;
+    double* const deposits = &state.TrailDeposit[i][1];
+    for (int j = 0; j < n; ++j) deposits[j] = 0;
+  }
+  for (int k = 1; k <= m; ++k) {
+    double* const weights = &state.ChoiceWeight[k][1];
+    for (int i = 0; i < n; ++i) weights[i] = -1;
   }
   TourBuilder builder{state, work, random};
-  builder.ResetConstruction();
+  const bool quick = builder.WeighAllEdges();
+  if (!quick) builder.ResetConstruction();
 
   for (int k = 1; k <= m; ++k) {
     Slots<std::int32_t>& tour = state.AntTour[k];
@@ -354,22 +546,77 @@ void ConstructTours(ProblemState& state, ColonyWorkspace& work, RandomSource& ra
     work.unvisited[k] = unvisited & ~(std::uint64_t{1} << tour[1]);
   }
 
+  if (quick) {
+    builder.QuickConstruction();
+    return;
+  }
   for (int s = 2; s <= n - 1; ++s) {
     for (int k = 1; k <= m; ++k) builder.AdvanceAnt(k, s);
   }
 }
+
+namespace {
+
+// Ants whose lengths are summed in one loop, so that their addition chains overlap.
+constexpr int kLengthGroup = 4;
+
+// The length of ant k's tour as stored, raising where the sum leaves the double range.
+double StoredLength(const ProblemState& state, int k) {
+  const int n = state.CityCount;
+  const Slots<std::int32_t>& tour = state.AntTour[k];
+  double length = state.Distance[tour[n]][tour[1]];
+  for (int p = 1; p < n; ++p) {
+    length = Stored(static_cast<long double>(length) + state.Distance[tour[p]][tour[p + 1]]);
+  }
+  return length;
+}
+
+// The same lengths for the ants from `first` on (past the last ant, the last ant again), without
+// raising: false where a tour holds a number that is no city or a sum leaves the double range,
+// which the stored way then meets in its own order.
+bool PlainLengths(const ProblemState& state, int first, double (&lengths)[kLengthGroup]) {
+  const int n = state.CityCount;
+  const int m = state.AntCount;
+  if (n < 1 || n > CityCapacity) return false;
+  const std::int32_t* tours[kLengthGroup];
+  for (int g = 0; g < kLengthGroup; ++g) {
+    tours[g] = &state.AntTour[first + g <= m ? first + g : m][1];
+    for (int p = 0; p < n; ++p) {
+      if (tours[g][p] < 1 || tours[g][p] > CityCapacity) return false;
+    }
+  }
+  const double* rows[ColonySlots];
+  for (int city = 1; city <= CityCapacity; ++city) rows[city] = &state.Distance[city][1];
+  for (int g = 0; g < kLengthGroup; ++g) lengths[g] = rows[tours[g][n - 1]][tours[g][0] - 1];
+  for (int p = 0; p + 1 < n; ++p) {
+    for (int g = 0; g < kLengthGroup; ++g) {
+      lengths[g] = static_cast<double>(static_cast<long double>(lengths[g]) +
+                                       rows[tours[g][p]][tours[g][p + 1] - 1]);
+    }
+  }
+  // A sum that once leaves the double range never comes back to a finite value.
+  for (const double length : lengths) {
+    if (!std::isfinite(length)) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 void MeasureToursAndDeposit(ProblemState& state) {
   const int n = state.CityCount;
   const int m = state.AntCount;
   // The run best starts afresh with the run's first iteration, before anything of it can fail.
   if (state.IterationCount == 0) state.BestLengthGlobal = LengthSentinel;
+  double lengths[kLengthGroup] = {};
+  bool plain = false;
+  double* rows[ColonySlots] = {};
+  for (int city = 1; city <= CityCapacity; ++city) rows[city] = &state.TrailDeposit[city][1];
   for (int k = 1; k <= m; ++k) {
+    const int lane = (k - 1) % kLengthGroup;
+    if (lane == 0) plain = PlainLengths(state, k, lengths);
     const Slots<std::int32_t>& tour = state.AntTour[k];
-    double length = state.Distance[tour[n]][tour[1]];
-    for (int p = 1; p < n; ++p) {
-      length = Stored(static_cast<long double>(length) + state.Distance[tour[p]][tour[p + 1]]);
-    }
+    const double length = plain ? lengths[lane] : StoredLength(state, k);
     state.TourLength[k] = length;
 
     // A tour through cities that all stand in one place has no length to divide by; it lays
@@ -377,6 +624,18 @@ void MeasureToursAndDeposit(ProblemState& state) {
     if (length == 0) continue;
     const double share = Stored(Divide(state.Q, length));
     if (share == 0) continue;
+    if (plain) {
+      // The plain lengths checked that every position holds a city number within the capacity.
+      const std::int32_t* const cities = &tour[1];
+      auto deposit = [&rows, share](int a, int b) {
+        double& here = rows[a][b - 1];
+        here = Stored(static_cast<long double>(here) + share);
+        rows[b][a - 1] = here;
+      };
+      for (int p = 0; p + 1 < n; ++p) deposit(cities[p], cities[p + 1]);
+      deposit(cities[0], cities[n - 1]);
+      continue;
+    }
     auto deposit = [&state, share](int a, int b) {
       state.TrailDeposit[a][b] = Stored(static_cast<long double>(state.TrailDeposit[a][b]) + share);
       state.TrailDeposit[b][a] = state.TrailDeposit[a][b];

@@ -9,6 +9,8 @@
 
 // Index 0 is left unused so that city and ant numbers index the working arrays directly.
 inline constexpr int ColonySlots = CityCapacity + 1;
+// Ants that take one step together, so that their running sums overlap.
+inline constexpr int ColonyGroup = 4;
 
 // Plain arrays keep the inner loops free of calls.
 struct ColonyWorkspace {
@@ -31,6 +33,16 @@ struct ColonyWorkspace {
   // running sums.
   double raw[ColonySlots] = {};
   double running[ColonySlots] = {};
+  // The plain running sums of the ants that take one step together on the quick path, one row per
+  // ant of the group.
+  // Room for the infinities after the longest list.
+  double groupRunning[ColonyGroup][ColonySlots + 4] = {};
+  // [ant]: the draw of the step being taken, on the quick path.
+  double draws[ColonySlots] = {};
+  // [ant]: the cities not yet in the ant's tour, ascending, on the quick path; the chosen city is
+  // taken out at each step, so that a step reads its candidates without decoding the bits.
+  // Four spare slots let the take-out run in whole blocks of four.
+  std::int32_t left[ColonySlots][ColonySlots + 4] = {};
 
   // --- Kept across ticks and runs ---
   // The visibility depends on the distance and BETA only, which stay the same for a whole run;
