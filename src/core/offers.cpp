@@ -27,3 +27,15 @@ void OfferRouteMap(Context& context, Canvas& map, FileSink& sink) {
   if (!path) return;
   SaveRouteMap(sink, *path, map);
 }
+
+void SaveThroughDialog(DialogHost& dialogs, FileSink& sink, const std::string& filter,
+                       const std::string& fileName,
+                       const std::function<std::string(const std::string& path)>& content) {
+  SaveDialogOptions options;
+  options.Filter = filter;
+  options.FilterIndex = 1;
+  options.FileName = fileName;
+  const auto path = RunSaveDialog(dialogs, options);
+  if (!path) return;
+  WriteBinaryFile(sink, *path, content(*path));
+}

@@ -440,14 +440,11 @@ void TForm2::BitBtn14Click() {
     context_.Dialogs.Message(NoCitiesToSaveText);
     return;
   }
-  SaveDialogOptions options;
-  options.Filter = "TSPLIB (*.tsp)|*.tsp";
-  options.FilterIndex = 1;
-  options.FileName = "cidades.tsp";
-  const auto path = RunSaveDialog(context_.Dialogs, options);
-  if (!path) return;
   DiskFileSink sink;
-  WriteBinaryFile(sink, *path, TsplibText(CitiesOf(context_.Problem), TsplibName(*path)));
+  SaveThroughDialog(context_.Dialogs, sink, "TSPLIB (*.tsp)|*.tsp", "cidades.tsp",
+                    [this](const std::string& path) {
+                      return TsplibText(CitiesOf(context_.Problem), TsplibName(path));
+                    });
 }
 
 // The run's proved optimum comes from a worker thread; the analysis window shows it when it comes.

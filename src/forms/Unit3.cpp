@@ -2,6 +2,7 @@
 
 #include "src/core/cityfiles.h"
 #include "src/core/citymap.h"
+#include "src/core/offers.h"
 #include "src/core/support.h"
 #include "src/core/trailview.h"
 #include "src/forms/formparts.h"
@@ -119,27 +120,17 @@ void TForm3::ShowOptimum() {
 }
 
 void TForm3::BitBtn1Click() {
-  SaveDialogOptions options;
-  options.Filter = "CSV (*.csv)|*.csv";
-  options.FilterIndex = 1;
-  options.FileName = "historico.csv";
-  const auto path = RunSaveDialog(context_.Dialogs, options);
-  if (!path) return;
   DiskFileSink sink;
-  WriteHistoryCsv(sink, *path, context_.History);
+  SaveThroughDialog(context_.Dialogs, sink, "CSV (*.csv)|*.csv", "historico.csv",
+                    [this](const std::string&) { return HistoryCsv(context_.History); });
 }
 
 // The run-best tour as a TSPLIB tour file.
 void TForm3::BitBtn2Click() {
-  SaveDialogOptions options;
-  options.Filter = "Rota TSPLIB (*.tour)|*.tour";
-  options.FilterIndex = 1;
-  options.FileName = "rota.tour";
-  const auto path = RunSaveDialog(context_.Dialogs, options);
-  if (!path) return;
   const ProblemState& state = context_.Problem;
   std::vector<int> tour;
   for (int p = 1; p <= state.CityCount; ++p) tour.push_back(state.BestTourGlobal[p]);
   DiskFileSink sink;
-  WriteBinaryFile(sink, *path, TourText(tour, TsplibName(*path)));
+  SaveThroughDialog(context_.Dialogs, sink, "Rota TSPLIB (*.tour)|*.tour", "rota.tour",
+                    [&tour](const std::string& path) { return TourText(tour, TsplibName(path)); });
 }
