@@ -603,7 +603,10 @@ bool PlainLengths(const ProblemState& state, int first, double (&lengths)[kLengt
 
 }  // namespace
 
-void MeasureToursAndDeposit(ProblemState& state) {
+namespace {
+
+// Each ant's tour length, and with `deposit` the trail it lays.
+void MeasureTours(ProblemState& state, bool deposit) {
   const int n = state.CityCount;
   const int m = state.AntCount;
   // The run best starts afresh with the run's first iteration, before anything of it can fail.
@@ -618,6 +621,7 @@ void MeasureToursAndDeposit(ProblemState& state) {
     const Slots<std::int32_t>& tour = state.AntTour[k];
     const double length = plain ? lengths[lane] : StoredLength(state, k);
     state.TourLength[k] = length;
+    if (!deposit) continue;
 
     // A tour through cities that all stand in one place has no length to divide by; it lays
     // nothing, like a share of 0.
@@ -627,22 +631,44 @@ void MeasureToursAndDeposit(ProblemState& state) {
     if (plain) {
       // The plain lengths checked that every position holds a city number within the capacity.
       const std::int32_t* const cities = &tour[1];
-      auto deposit = [&rows, share](int a, int b) {
+      auto lay = [&rows, share](int a, int b) {
         double& here = rows[a][b - 1];
         here = Stored(static_cast<long double>(here) + share);
         rows[b][a - 1] = here;
       };
-      for (int p = 0; p + 1 < n; ++p) deposit(cities[p], cities[p + 1]);
-      deposit(cities[0], cities[n - 1]);
+      for (int p = 0; p + 1 < n; ++p) lay(cities[p], cities[p + 1]);
+      lay(cities[0], cities[n - 1]);
       continue;
     }
-    auto deposit = [&state, share](int a, int b) {
+    auto lay = [&state, share](int a, int b) {
       state.TrailDeposit[a][b] = Stored(static_cast<long double>(state.TrailDeposit[a][b]) + share);
       state.TrailDeposit[b][a] = state.TrailDeposit[a][b];
     };
-    for (int p = 1; p < n; ++p) deposit(tour[p], tour[p + 1]);
-    deposit(tour[1], tour[n]);
+    for (int p = 1; p < n; ++p) lay(tour[p], tour[p + 1]);
+    lay(tour[1], tour[n]);
   }
+}
+
+}  // namespace
+
+void MeasureToursAndDeposit(ProblemState& state) {
+  MeasureTours(state, true);
+}
+
+void MeasureTours(ProblemState& state) {
+  MeasureTours(state, false);
+}
+
+void DepositTour(ProblemState& state, const Slots<std::int32_t>& tour, double share) {
+  const int n = state.CityCount;
+  CheckCount(n);
+  if (n < 2) return;
+  auto lay = [&state, share](int a, int b) {
+    state.TrailDeposit[a][b] = Stored(static_cast<long double>(state.TrailDeposit[a][b]) + share);
+    state.TrailDeposit[b][a] = state.TrailDeposit[a][b];
+  };
+  for (int p = 1; p < n; ++p) lay(tour[p], tour[p + 1]);
+  lay(tour[1], tour[n]);
 }
 
 void EvaporateAndAddDeposits(ProblemState& state) {

@@ -21,6 +21,10 @@ void ConstructTours(ProblemState& state, ColonyWorkspace& work, RandomSource& ra
 // The trail update, phase by phase, in this order:
 // each ant's closed tour length, and the trail it lays on the edges of its tour;
 void MeasureToursAndDeposit(ProblemState& state);
+// (each ant's closed tour length alone, for the rules where not every ant lays trail;)
+void MeasureTours(ProblemState& state);
+// (the trail `share` laid on every edge of `tour`, added to this iteration's deposits;)
+void DepositTour(ProblemState& state, const Slots<std::int32_t>& tour, double share);
 // the old trail persists by P and this iteration's deposits join it;
 void EvaporateAndAddDeposits(ProblemState& state);
 // the iteration's and the run's best tours, then IterationCount + 1.

@@ -1,5 +1,6 @@
 #include "src/core/runcontroller.h"
 
+#include "src/core/algorithms.h"
 #include "src/core/analysis.h"
 #include "src/core/colony.h"
 
@@ -38,7 +39,7 @@ void RunController::SetGoing(bool going) {
 void RunController::Start() {
   context_.History.Clear();
   // A start that fails leaves no run: the error goes on to its box, and nothing goes.
-  StartRun(context_.Problem);
+  StartAlgorithmRun(context_.Problem);
   timer_.SetEnabled(true);
   // Whatever an earlier run left on it, the user is told that this one goes.
   SetGoing(true);
@@ -46,8 +47,7 @@ void RunController::Start() {
 
 void RunController::ComputeIteration() {
   ProblemState& state = context_.Problem;
-  ConstructTours(state, context_.Colony, context_.Random);
-  UpdateTrailAndBestTours(state);
+  RunIteration(state, context_.Colony, context_.Random);
   context_.History.Record({state.BestLengthIteration, state.BestLengthGlobal, MeanTourLength(state),
                            BranchingFactor(state)});
 }
