@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "src/core/algorithms.h"
 #include "src/core/colony.h"
 #include "src/core/runcontroller.h"
 #include "src/core/setup.h"
@@ -66,7 +67,9 @@ struct LongRun {
   double p = 0.5;
   double c = 0.000001;
   Cities cities = Cities::Scattered;
-  bool mayOverflow = false;  // the numbers leave the double range: a FloatError is the answer
+  bool mayOverflow = false;
+  AlgorithmKind algorithm = AlgorithmKind::AS;
+  bool twoOpt = false;  // the numbers leave the double range: a FloatError is the answer
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) {
@@ -105,6 +108,18 @@ std::string BrokenRule(const ProblemState& state, double previousBest) {
   if (!IsPermutation(state.BestTourGlobal, n)) return "run's best tour";
   if (state.BestLengthGlobal > previousBest) return "run's best length grew";
   if (state.BestLengthGlobal > state.BestLengthIteration) return "run's best above iteration's";
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      const double trail = state.Trail[i][j];
+      if (state.Algorithm == AlgorithmKind::MMAS &&
+          !(trail >= state.TrailMin && trail <= state.TrailMax)) {
+        return "MMAS trail outside its bounds";
+      }
+      if (state.Algorithm == AlgorithmKind::ACS && !(trail >= state.TrailStart)) {
+        return "ACS trail below tau0";
+      }
+    }
+  }
   return {};
 }
 
@@ -124,6 +139,8 @@ TEST_P(LongRunTest, StateStaysSoundAfterEveryTick) {
   state->AntCount = CityCapacity;
   state->XMax = 100;
   state->YMax = 100;
+  state->Algorithm = run.algorithm;
+  state->TwoOpt = run.twoOpt;
   const std::vector<Point> cities = MakeCities(run.cities);
   state->CityCount = CityCapacity;
   for (int i = 1; i <= CityCapacity; ++i) {
@@ -181,7 +198,25 @@ INSTANTIATE_TEST_SUITE_P(
         LongRun{.name = "CoincidentCities", .cities = Cities::Clustered},
         LongRun{.name = "AllInOnePlace", .cities = Cities::OnePlace},
         LongRun{.name = "TinyMap", .beta = 5, .cities = Cities::Tiny, .mayOverflow = true},
-        LongRun{.name = "HugeDeposits", .alfa = 5, .q = 1e300, .p = 1, .mayOverflow = true}),
+        LongRun{.name = "HugeDeposits", .alfa = 5, .q = 1e300, .p = 1, .mayOverflow = true},
+        LongRun{.name = "Elitist", .beta = 2, .algorithm = AlgorithmKind::EAS},
+        LongRun{.name = "MaxMin", .beta = 2, .p = 0.98, .algorithm = AlgorithmKind::MMAS},
+        LongRun{.name = "MaxMinStrongest",
+                .alfa = 5,
+                .beta = 5,
+                .p = 0.98,
+                .algorithm = AlgorithmKind::MMAS},
+        LongRun{.name = "ColonySystem", .beta = 2, .p = 0.9, .algorithm = AlgorithmKind::ACS},
+        LongRun{.name = "ColonySystemCoincident",
+                .beta = 2,
+                .p = 0.9,
+                .cities = Cities::Clustered,
+                .algorithm = AlgorithmKind::ACS},
+        LongRun{.name = "MaxMinCoincident",
+                .beta = 2,
+                .p = 0.98,
+                .cities = Cities::Clustered,
+                .algorithm = AlgorithmKind::MMAS}),
     [](const ::testing::TestParamInfo<LongRun>& row) { return std::string(row.param.name); });
 
 }  // namespace
