@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "src/core/algorithms.h"
 #include "src/core/citymap.h"
 #include "src/core/colony.h"
 #include "tests/support/builders.h"
@@ -45,6 +46,28 @@ void BM_TickOliver30(benchmark::State& bench) {
   bench.SetLabel("Oliver30, 30 ants");
 }
 BENCHMARK(BM_TickOliver30)->Unit(benchmark::kMicrosecond);
+
+// One iteration of each algorithm at the capacity, 42 ants, after 50 iterations; each with its
+// published persistence. The target: MMAS and ACS at most 1.3 times AS.
+void BM_IterationAlgorithm(benchmark::State& bench) {
+  const auto kind = static_cast<AlgorithmKind>(bench.range(0));
+  const double persistence[] = {0.5, 0.5, 0.98, 0.9};
+  auto made = MakeContext();
+  ProblemState& state = made->context.Problem;
+  Configure(state, ScatteredCities(42, 1),
+            {.p = persistence[static_cast<int>(kind)], .ants = CityCapacity});
+  state.Algorithm = kind;
+  StartAlgorithmRun(state);
+  for (int tick = 0; tick < 50; ++tick) {
+    RunIteration(state, made->context.Colony, made->context.Random);
+  }
+  for (auto _ : bench) {
+    RunIteration(state, made->context.Colony, made->context.Random);
+    benchmark::DoNotOptimize(state.BestLengthGlobal);
+  }
+  bench.SetLabel(std::string(AlgorithmKindName(kind)) + ", 42 cities, 42 ants");
+}
+BENCHMARK(BM_IterationAlgorithm)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // Exponents that are not whole numbers take the logarithm and exponential in every weight.
 void BM_TickFractionalExponents(benchmark::State& bench) {

@@ -303,10 +303,11 @@ struct TourBuilder {
 
   // --- Quick path ---
   //
-  // Where every edge can be weighed without a floating-point error, with weights that keep every
-  // total inside [kSmallTotal, kLargeTotal], weighing all edges at the start raises nothing the
-  // lazy weighing would not raise, and none of the stored fallbacks for tiny, huge or vanishing
-  // totals can be taken. The steps then need neither the known flags nor the total checks.
+  // Where every edge can be weighed without a floating-point error, with weights and visibilities
+  // that keep every total below kLargeTotal, weighing all edges at the start raises nothing the
+  // lazy weighing would not raise, and none of the stored fallbacks for huge totals can be taken.
+  // The steps then need no known flags. A total below kSmallTotal, which a long run meets once the
+  // trail of the edges it no longer takes has faded, goes the lazy way for that one step.
 
   // Fills the weight table for the whole construction, or returns false (with the table partly
   // filled) where the quick path would not be the same as the lazy one: an exponent of the trail
@@ -324,6 +325,7 @@ struct TourBuilder {
       const double* const seenDistances = work.seenDistance[i];
       const bool* const seen = work.seen[i];
       const long double* const visibility = work.visibility[i];
+      const double* const storedVisibility = work.storedVisibility[i];
       double* const weights = work.weight[i];
       for (int j = i + 1; j <= n; ++j) {
         const double trail = trails[j - 1];
@@ -334,13 +336,23 @@ struct TourBuilder {
         weights[j] = weight;
         work.weight[j][i] = weight;
         quick = quick && seen[j] && seenDistances[j] == distance && distance != 0 &&
-                (trailItself ? std::isfinite(trail) : !std::isnan(trail)) &&
-                weight >= kSmallTotal && weight <= kLargeWeight &&
+                (trailItself ? std::isfinite(trail) : !std::isnan(trail)) && weight >= 0 &&
+                weight <= kLargeWeight && storedVisibility[j] <= kLargeWeight &&
                 (&state.Trail[j][1])[i - 1] == trail && (&state.Distance[j][1])[i - 1] == distance;
       }
       if (!quick) return false;
     }
     return true;
+  }
+
+  // The choice of the lazy path for one step of the quick path, with the candidates of `list`:
+  // the weight table is whole, so weighing the step anew gives the same weights.
+  int LazyChoice(int from, const std::int32_t* list, int count, double draw) {
+    std::uint64_t unvisited = 0;
+    for (int i = 0; i < count; ++i) unvisited |= std::uint64_t{1} << list[i];
+    int listed = 0;
+    const double total = WeighCandidates(from, unvisited, listed);
+    return ChooseCandidate(draw, 360.0 * draw, total, listed);
   }
 
   // Step `step` of the G ants from `first` on, with `count` candidates each (more than two): the
@@ -380,7 +392,9 @@ struct TourBuilder {
       const bool clearlyAfterPrevious = i == 0 || running[i - 1] < target - margin;
       const bool clearlyBeforeNext = i == count || running[i] > target + margin;
       int chosen = i == count ? 0 : i;
-      if (!(clearlyAfterPrevious && clearlyBeforeNext)) [[unlikely]] {
+      if (!(total >= kSmallTotal)) [[unlikely]] {
+        chosen = LazyChoice((&state.AntTour[ant][1])[step - 2], candidates, count, draw);
+      } else if (!(clearlyAfterPrevious && clearlyBeforeNext)) [[unlikely]] {
         for (int j = 0; j < count; ++j) work.raw[j] = rows[g][candidates[j]];
         chosen = ChooseOnBounds(360.0 * draw, count);
       }
@@ -400,6 +414,12 @@ struct TourBuilder {
     work.candidates[1] = second;
     work.raw[0] = row[first];
     work.raw[1] = row[second];
+    // No trail left on either edge: the lazy path weighs them by visibility instead.
+    if (!(work.raw[0] + work.raw[1] > 0)) [[unlikely]] {
+      int listed = 0;
+      WeighCandidates(state.CurrentCity, (std::uint64_t{1} << first) | (std::uint64_t{1} << second),
+                      listed);
+    }
     PlaceLastTwo(ant, step, 360.0 * random.Next());
   }
 

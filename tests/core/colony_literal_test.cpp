@@ -224,6 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"StrongExponents", 30, {}, {.alfa = 5, .beta = 5, .p = 0.9, .ants = 30}, 150},
         LiteralCase{"NoStartTrailNoMemory", 12, {}, {.alfa = 2, .p = 0, .c = 0, .ants = 12}, 200},
         LiteralCase{"TrailUnderflows", 10, {}, {.q = 0, .p = 0.01, .c = 1, .ants = 8}, 250},
+        // A settled colony: the trail of the edges no ant takes any more fades to nothing, edge by
+        // edge, while the tour's own edges stay strong.
+        LiteralCase{"FadedTrailBesideTheTour", 12, {}, {.beta = 5, .p = 0.3, .ants = 12}, 900},
         LiteralCase{"CoincidentCities",
                     0,
                     {{10, 10},
