@@ -86,9 +86,11 @@ void MmasUpdate(ProblemState& state, double runBestBefore) {
 // is never weighed (the ant takes it outright), so it keeps 0.
 void ComputeAcsVisibility(const ProblemState& state, ColonyWorkspace& work) {
   const int n = state.CityCount;
+  for (int i = 1; i <= n; ++i) work.acsTwin[i] = false;
   for (int i = 1; i <= n; ++i) {
     for (int j = i + 1; j <= n; ++j) {
       const double distance = state.Distance[i][j];
+      if (distance == 0) work.acsTwin[i] = work.acsTwin[j] = true;
       const double visibility =
           distance == 0 ? 0 : StoreReal(Power(Divide(1.0L, distance), state.Beta));
       work.acsVisibility[i][j] = work.acsVisibility[j][i] = visibility;
@@ -99,7 +101,7 @@ void ComputeAcsVisibility(const ProblemState& state, ColonyWorkspace& work) {
 void WeighAcsEdge(const ProblemState& state, ColonyWorkspace& work, int a, int b) {
   const double trail = state.Trail[a][b];
   const long double power = state.Alfa == 1 ? trail : Power(trail, state.Alfa);
-  const double weight = StoreReal(power * work.acsVisibility[a][b]);
+  const double weight = StoreRealInline(power * work.acsVisibility[a][b]);
   work.acsWeight[a][b] = work.acsWeight[b][a] = weight;
 }
 
@@ -238,34 +240,48 @@ void SetMmasBounds(ProblemState& state, double best) {
 
 int ChooseAcsCity(const ProblemState& state, const ColonyWorkspace& work, int from,
                   std::uint64_t unvisited, RandomSource& random) {
-  if (from < 1 || from > state.CityCount) throw RangeError();
-  int candidates[CityCapacity] = {};
-  int count = 0;
-  for (std::uint64_t left = unvisited; left != 0; left &= left - 1) {
-    const int city = std::countr_zero(left);
-    if (city < 1 || city > state.CityCount) throw RangeError();
-    candidates[count++] = city;
-  }
-  if (count == 0) throw RangeError();
-  if (count == 1) return candidates[0];
-  const double* const distances = &state.Distance[from][1];
+  const int n = state.CityCount;
+  CheckCount(n);
+  if (from < 1 || from > n) throw RangeError();
+  // Only cities 1..N may be chosen; anything else is no tour.
+  const std::uint64_t cities = ((std::uint64_t{1} << n) - 1) << 1;
+  if (unvisited == 0 || (unvisited & ~cities) != 0) throw RangeError();
+  if ((unvisited & (unvisited - 1)) == 0) return std::countr_zero(unvisited);
   // A city where the ant stands has an unbounded visibility: it is taken at once, as in AS.
-  for (int i = 0; i < count; ++i) {
-    if (distances[candidates[i] - 1] == 0) return candidates[i];
+  if (work.acsTwin[from]) {
+    const double* const distances = &state.Distance[from][1];
+    for (std::uint64_t left = unvisited; left != 0; left &= left - 1) {
+      const int city = std::countr_zero(left);
+      if (distances[city - 1] == 0) return city;
+    }
   }
   const double* const weights = work.acsWeight[from];
 
   if (random.Next() < state.Q0) {
-    int best = candidates[0];
-    for (int i = 1; i < count; ++i) {
-      if (weights[candidates[i]] > weights[best]) best = candidates[i];
+    int best = std::countr_zero(unvisited);
+    double heaviest = weights[best];
+    for (std::uint64_t left = unvisited & (unvisited - 1); left != 0; left &= left - 1) {
+      const int city = std::countr_zero(left);
+      const double weight = weights[city];
+      if (weight > heaviest) {
+        heaviest = weight;
+        best = city;
+      }
     }
     return best;
   }
+  int candidates[CityCapacity] = {};
+  double running[CityCapacity] = {};
+  int count = 0;
   double total = 0;
-  for (int i = 0; i < count; ++i) {
-    total = StoreReal(static_cast<long double>(total) + weights[candidates[i]]);
+  for (std::uint64_t left = unvisited; left != 0; left &= left - 1) {
+    const int city = std::countr_zero(left);
+    candidates[count] = city;
+    total += weights[city];
+    running[count++] = total;
   }
+  // Finite weights sum beyond the double range only to an infinity, which raises here.
+  total = StoreReal(total);
   const double draw = random.Next();
   // Weights that all vanished leave the choice to chance alone.
   if (!(total > 0)) {
@@ -273,18 +289,16 @@ int ChooseAcsCity(const ProblemState& state, const ColonyWorkspace& work, int fr
     return candidates[index < count ? index : count - 1];
   }
   const double target = draw * total;
-  double running = 0;
   for (int i = 0; i < count; ++i) {
-    running += weights[candidates[i]];
-    if (running > target) return candidates[i];
+    if (running[i] > target) return candidates[i];
   }
   // Rounding may leave the target on the last sum; the last candidate owns it.
   return candidates[count - 1];
 }
 
 void AcsLocalUpdate(ProblemState& state, ColonyWorkspace& work, int a, int b) {
-  const double trail = StoreReal((1.0L - AcsXi) * state.Trail[a][b] +
-                                 static_cast<long double>(AcsXi) * state.TrailStart);
+  const double trail = StoreRealInline((1.0L - AcsXi) * state.Trail[a][b] +
+                                       static_cast<long double>(AcsXi) * state.TrailStart);
   state.Trail[a][b] = trail;
   state.Trail[b][a] = trail;
   WeighAcsEdge(state, work, a, b);

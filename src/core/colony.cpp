@@ -16,12 +16,8 @@
 
 namespace {
 
-// StoreReal with the common case inline: only a value that does not fit a double goes the long
-// way, which raises the matching FloatError.
 [[gnu::always_inline]] inline double Stored(long double value) {
-  const auto stored = static_cast<double>(value);
-  if (!std::isfinite(stored)) return StoreReal(value);
-  return stored;
+  return StoreRealInline(value);
 }
 
 // The working arrays below hold CityCapacity cities and ants; a larger count must not reach them.

@@ -49,6 +49,7 @@ struct ColonyWorkspace {
   // tau^alfa * eta^beta of the current trail, kept up to date through the local updates.
   double acsVisibility[ColonySlots][ColonySlots] = {};
   double acsWeight[ColonySlots][ColonySlots] = {};
+  bool acsTwin[ColonySlots] = {};  // another city stands at the same place
 
   // --- Kept across ticks and runs ---
   // The visibility depends on the distance and BETA only, which stay the same for a whole run;

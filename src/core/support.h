@@ -1,6 +1,7 @@
 // Number texts, parsing, rounding, the power function and the random source shared by every unit.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,13 @@ std::int32_t RoundToEven(long double value);
 long double Power(long double base, long double exponent);
 // Stores an intermediate result as a double, raising FloatError for an infinity or a NaN.
 double StoreReal(long double value);
+// StoreReal with the common case inline, for the hot loops: only a value that does not fit a
+// double goes the long way, which raises the matching FloatError.
+[[gnu::always_inline]] inline double StoreRealInline(long double value) {
+  const auto stored = static_cast<double>(value);
+  if (!std::isfinite(stored)) return StoreReal(value);
+  return stored;
+}
 // a / b, raising FloatError for a zero divisor (Invalid when a is zero too).
 long double Divide(long double a, long double b);
 
