@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   }
   const CliOptions& options = std::get<CliOptions>(parsed);
   if (options.Help) {
-    std::cout << CliSynopsis;
+    std::cout << CliHelp();
     return 0;
   }
 
@@ -94,6 +94,10 @@ int main(int argc, char** argv) {
     std::cerr << "vorel-cli: " << options.File << ": " << error.what() << "\n";
     return 1;
   }
+
+  const std::string algorithm = TrialAlgorithmName(options);
+  // Flushed at once: whoever follows the output sees what runs while the trials are under way.
+  std::cout << AlgorithmLine(algorithm) << std::endl;
 
   TrialProgress progress;
   stopRequest = &progress.Stop;
@@ -132,8 +136,9 @@ int main(int argc, char** argv) {
 
   int status = interrupted ? 130 : 0;
   if (!options.CsvPrefix.empty()) {
-    const bool written = WriteFile(options.CsvPrefix + "-trials.csv", TrialsCsv(results)) &&
-                         WriteFile(options.CsvPrefix + "-history.csv", TrialHistoryCsv(results));
+    const bool written =
+        WriteFile(options.CsvPrefix + "-trials.csv", TrialsCsv(results, algorithm)) &&
+        WriteFile(options.CsvPrefix + "-history.csv", TrialHistoryCsv(results, algorithm));
     if (!written && status == 0) status = 1;
   }
   return status;

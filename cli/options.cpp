@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "src/core/algorithms.h"
 #include "src/core/setup.h"
 #include "src/core/support.h"
 
@@ -48,11 +49,47 @@ std::optional<CliUsageError> ReadCount(const std::string& option, const std::str
 
 }  // namespace
 
+std::string CliHelp() {
+  return std::string(CliSynopsis) +
+         "\n"
+         "Executa R ensaios independentes sobre as cidades de ARQUIVO (o que \"Abrir…\" lê)\n"
+         "e mostra uma linha por ensaio e a tabela do experimento.\n"
+         "\n"
+         "  --algoritmo NOME     as (Ant System), eas (AS elitista), mmas (MAX-MIN AS) ou\n"
+         "                       acs (Ant Colony System), em maiúsculas ou minúsculas;\n"
+         "                       padrão as\n"
+         "  --2opt               melhora o percurso de cada formiga com 2-opt\n"
+         "  --alfa A             expoente da trilha; padrão 1\n"
+         "  --beta B             expoente da visibilidade 1/distância; padrão 1\n"
+         "  --q Q                constante de depósito (as, eas); padrão 100\n"
+         "  --p P                persistência da trilha, de 0 a 1, abaixo de 1 em mmas;\n"
+         "                       padrão 0.5\n"
+         "  --formigas M         formigas, de 1 a 42; padrão 10\n"
+         "  --c C                trilha inicial (as, eas); padrão 1e-6\n"
+         "  --q0 Q0              acs: chance de seguir a aresta mais forte, de 0 a 1;\n"
+         "                       padrão 0.9\n"
+         "  --e E                eas: peso do depósito do melhor percurso, 0 ou mais;\n"
+         "                       padrão o número de cidades\n"
+         "  --iteracoes K        iterações por ensaio; padrão 1000\n"
+         "  --ensaios R          ensaios; padrão 1\n"
+         "  --primeiro-ensaio R0 número do primeiro ensaio; o ensaio r parte do estado\n"
+         "                       aleatório r - 1; padrão 1\n"
+         "  --tarefas J          ensaios ao mesmo tempo; padrão o número de núcleos\n"
+         "  --csv PREFIXO        grava PREFIXO-trials.csv e PREFIXO-history.csv\n"
+         "  --otimo              calcula o ótimo provado e compara os ensaios com ele\n"
+         "\n"
+         "As opções que o algoritmo escolhido não usa são aceitas e ignoradas: --q e --c\n"
+         "em mmas e acs, --q0 fora de acs, --e fora de eas. Seus valores são verificados\n"
+         "mesmo assim.\n";
+}
+
 std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::string>& arguments,
                                                         std::int64_t cores) {
   CliOptions options;
   options.Jobs = cores < 1 ? 1 : cores;
   std::set<std::string> seen;
+  // P as typed, for the refusal that can only be made once the algorithm is known.
+  std::string persistence = "0.5";
   const auto notNegative = [](double v) { return v >= 0; };
 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -73,8 +110,13 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
       options.Optimum = true;
       continue;
     }
-    const bool known = argument == "--alfa" || argument == "--beta" || argument == "--q" ||
-                       argument == "--p" || argument == "--formigas" || argument == "--c" ||
+    if (argument == "--2opt") {
+      options.TwoOpt = true;
+      continue;
+    }
+    const bool known = argument == "--algoritmo" || argument == "--alfa" || argument == "--beta" ||
+                       argument == "--q" || argument == "--p" || argument == "--formigas" ||
+                       argument == "--c" || argument == "--q0" || argument == "--e" ||
                        argument == "--iteracoes" || argument == "--ensaios" ||
                        argument == "--primeiro-ensaio" || argument == "--tarefas" ||
                        argument == "--csv";
@@ -82,7 +124,14 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
     if (i + 1 >= arguments.size()) return CliUsageError{"vorel-cli: " + argument + " sem valor"};
     const std::string& value = arguments[++i];
     std::optional<CliUsageError> refused;
-    if (argument == "--alfa") {
+    if (argument == "--algoritmo") {
+      const std::optional<AlgorithmKind> kind = AlgorithmKindNamed(value);
+      if (kind) {
+        options.Algorithm = *kind;
+      } else {
+        refused = Refusal(argument, value, "algoritmo desconhecido (as, eas, mmas, acs)");
+      }
+    } else if (argument == "--alfa") {
       refused = ReadReal(argument, value, options.Alfa, notNegative);
     } else if (argument == "--beta") {
       refused = ReadReal(argument, value, options.Beta, notNegative);
@@ -92,6 +141,11 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
       refused = ReadReal(argument, value, options.C, notNegative);
     } else if (argument == "--p") {
       refused = ReadReal(argument, value, options.P, [](double v) { return v >= 0 && v <= 1; });
+      persistence = value;
+    } else if (argument == "--q0") {
+      refused = ReadReal(argument, value, options.Q0, [](double v) { return v >= 0 && v <= 1; });
+    } else if (argument == "--e") {
+      refused = ReadReal(argument, value, options.Elitists, notNegative);
     } else if (argument == "--formigas") {
       try {
         options.Ants = ParseInteger(value);
@@ -116,5 +170,9 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
     if (refused) return *refused;
   }
   if (options.File.empty()) return CliUsageError{"vorel-cli: falta o ARQUIVO"};
+  // MMAS's upper bound 1 / ((1 - P) L) needs some evaporation; --p may come before --algoritmo.
+  if (options.Algorithm == AlgorithmKind::MMAS && !(options.P < 1)) {
+    return Refusal("--p", persistence, IncorrectValueText);
+  }
   return options;
 }

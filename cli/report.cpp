@@ -33,6 +33,10 @@ bool Reaches(double best, double optimum) {
 
 }  // namespace
 
+std::string AlgorithmLine(const std::string& algorithm) {
+  return "algoritmo: " + algorithm;
+}
+
 std::string Fixed2(double value) {
   std::array<char, 400> buffer{};
   const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
@@ -96,23 +100,26 @@ std::string SummaryTable(const std::vector<TrialResult>& results, std::optional<
   return out;
 }
 
-std::string TrialsCsv(const std::vector<TrialResult>& results) {
-  std::string out = "ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro\n";
+// The algorithm's column comes last, so that scripts written for the files without it still
+// find every other column where it was.
+std::string TrialsCsv(const std::vector<TrialResult>& results, const std::string& algorithm) {
+  std::string out = "ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro,algoritmo\n";
   for (const TrialResult& r : results) {
     out += IntText(r.Trial) + "," + Shortest(r.Best) + "," + IntText(r.BestIteration) + "," +
-           IntText(r.Iterations) + "," + Shortest(r.Seconds) + "," + r.Error + "\n";
+           IntText(r.Iterations) + "," + Shortest(r.Seconds) + "," + r.Error + "," + algorithm +
+           "\n";
   }
   return out;
 }
 
-std::string TrialHistoryCsv(const std::vector<TrialResult>& results) {
-  std::string out = std::string("ensaio,") + HistoryCsvHeader + "\n";
+std::string TrialHistoryCsv(const std::vector<TrialResult>& results, const std::string& algorithm) {
+  std::string out = std::string("ensaio,") + HistoryCsvHeader + ",algoritmo\n";
   for (const TrialResult& r : results) {
     std::int64_t k = 0;
     for (const IterationRecord& record : r.History) {
       out += IntText(r.Trial) + "," + IntText(++k) + "," + Shortest(record.IterationBest) + "," +
              Shortest(record.RunBest) + "," + Shortest(record.Mean) + "," +
-             Shortest(record.Branching) + "\n";
+             Shortest(record.Branching) + "," + algorithm + "\n";
     }
   }
   return out;

@@ -1,5 +1,5 @@
-// What vorel-cli prints and writes of its trials: a line per trial, the table of the experiment,
-// and the two CSV files.
+// What vorel-cli prints and writes of its trials: the algorithm's line, a line per trial, the table
+// of the experiment, and the two CSV files.
 #pragma once
 
 #include <optional>
@@ -8,6 +8,8 @@
 
 #include "cli/trials.h"
 
+// "algoritmo: MMAS + 2-opt", the first line of the output, ahead of the trials' lines.
+std::string AlgorithmLine(const std::string& algorithm);
 // A length or a mean with two decimals, "." as the decimal point and a leading zero.
 std::string Fixed2(double value);
 // "ensaio 3: melhor 423.74 na iteração 812, 0.21 s", or the trial's fault.
@@ -16,6 +18,7 @@ std::string TrialLine(const TrialResult& result);
 // and the mean of the iteration that reached each trial's best; with the proved optimum, how
 // many trials reached it and the gap of the mean; the number of failed trials.
 std::string SummaryTable(const std::vector<TrialResult>& results, std::optional<double> optimum);
-// PREFIXO-trials.csv and PREFIXO-history.csv: shortest round-trip numbers, "." and LF.
-std::string TrialsCsv(const std::vector<TrialResult>& results);
-std::string TrialHistoryCsv(const std::vector<TrialResult>& results);
+// PREFIXO-trials.csv and PREFIXO-history.csv: shortest round-trip numbers, "." and LF; every line
+// ends with the algorithm's name ("MMAS + 2-opt", never a comma in it, so never quoted).
+std::string TrialsCsv(const std::vector<TrialResult>& results, const std::string& algorithm);
+std::string TrialHistoryCsv(const std::vector<TrialResult>& results, const std::string& algorithm);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "src/core/algorithms.h"
 #include "src/core/context.h"
 #include "src/core/runcontroller.h"
 #include "toolkit/plain/dialogs.h"
@@ -41,14 +42,7 @@ TrialResult RunTrial(const CliOptions& options, const CityList& cities, std::int
   NoDialogs dialogs;
   auto context = std::make_unique<Context>(dialogs);
   ProblemState& state = context->Problem;
-  state.Alfa = options.Alfa;
-  state.Beta = options.Beta;
-  state.Q = options.Q;
-  state.P = options.P;
-  state.C = options.C;
-  state.AntCount = options.Ants;
-  state.XMax = 100;
-  state.YMax = 100;
+  SetTrialParameters(state, options);
   SetCities(state, cities);
   context->Random.SetState(static_cast<std::uint32_t>(trial - 1));
   NoTimer timer;
@@ -82,6 +76,28 @@ TrialResult RunTrial(const CliOptions& options, const CityList& cities, std::int
 }
 
 }  // namespace
+
+void SetTrialParameters(ProblemState& state, const CliOptions& options) {
+  state.Alfa = options.Alfa;
+  state.Beta = options.Beta;
+  state.Q = options.Q;
+  state.P = options.P;
+  state.C = options.C;
+  state.AntCount = options.Ants;
+  state.XMax = 100;
+  state.YMax = 100;
+  state.Algorithm = options.Algorithm;
+  state.TwoOpt = options.TwoOpt;
+  state.Q0 = options.Q0;
+  state.Elitists = options.Elitists;
+}
+
+std::string TrialAlgorithmName(const CliOptions& options) {
+  // Some 70 kB: kept off the stack, as the trials' contexts are.
+  const auto state = std::make_unique<ProblemState>();
+  SetTrialParameters(*state, options);
+  return AlgorithmName(*state);
+}
 
 std::vector<TrialResult> RunTrials(const CliOptions& options, const CityList& cities,
                                    bool keepHistory, TrialProgress& progress) {

@@ -10,6 +10,7 @@
 #include "cli/options.h"
 #include "src/core/citylist.h"
 #include "src/core/history.h"
+#include "src/core/setup.h"
 
 struct TrialResult {
   std::int64_t Trial = 0;          // from 1; the random source starts in state Trial - 1
@@ -28,6 +29,11 @@ struct TrialProgress {
   std::atomic<std::int64_t> IterationsDone{0};
   std::atomic<bool> Stop{false};
 };
+
+// The options' parameters and algorithm on a trial's problem state; its cities stay as they are.
+void SetTrialParameters(ProblemState& state, const CliOptions& options);
+// "MMAS + 2-opt": the options' algorithm under the name the window program gives it.
+std::string TrialAlgorithmName(const CliOptions& options);
 
 // Runs trials FirstTrial .. FirstTrial + Trials - 1 on Jobs threads. A trial stopped by a stop
 // request is left out of the results; a fault ends its trial alone.

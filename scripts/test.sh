@@ -25,8 +25,10 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j "$jobs"
 
 echo "== benchmark smoke run"
-# The long trials' memory benchmark takes minutes: it runs only when asked for.
-./build-test/bench/vorel_bench --benchmark_min_time=0.01 --benchmark_filter=-BM_CliMemory >/dev/null
+# The long trials' memory benchmark takes minutes, and the experiment of every algorithm some ten
+# seconds: they run only when asked for.
+./build-test/bench/vorel_bench --benchmark_min_time=0.01 \
+  --benchmark_filter='-BM_CliMemory|BM_CliOliver30Algorithm' >/dev/null
 ./build-test/bench/vorel_widget_bench --benchmark_min_time=0.01 >/dev/null
 ./build-test/bench/vorel_ui_bench --benchmark_filter=Maximum --benchmark_min_time=0.01 >/dev/null
 

@@ -14,6 +14,9 @@
 #include "cli/options.h"
 #include "cli/report.h"
 #include "cli/trials.h"
+#include "src/core/algorithms.h"
+#include "src/core/analysis.h"
+#include "src/core/colony.h"
 #include "src/core/runcontroller.h"
 #include "tests/support/builders.h"
 
@@ -26,6 +29,12 @@ CliOptions Parse(std::vector<std::string> arguments) {
     return {};
   }
   return std::get<CliOptions>(parsed);
+}
+
+std::string Joined(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& a : arguments) line += (line.empty() ? "" : " ") + a;
+  return line;
 }
 
 TEST(CliOptions, DefaultsAndEveryOption) {
@@ -41,6 +50,10 @@ TEST(CliOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(defaults.Trials, 1);
   EXPECT_EQ(defaults.FirstTrial, 1);
   EXPECT_EQ(defaults.Jobs, 8) << "the number of cores";
+  EXPECT_EQ(defaults.Algorithm, AlgorithmKind::AS);
+  EXPECT_FALSE(defaults.TwoOpt);
+  EXPECT_EQ(defaults.Q0, 0.9);
+  EXPECT_LT(defaults.Elitists, 0) << "as many as the cities";
   const CliOptions all = Parse({"--alfa",
                                 "2",
                                 "--beta",
@@ -64,6 +77,13 @@ TEST(CliOptions, DefaultsAndEveryOption) {
                                 "--csv",
                                 "saida",
                                 "--otimo",
+                                "--algoritmo",
+                                "eas",
+                                "--2opt",
+                                "--q0",
+                                "0",
+                                "--e",
+                                "0",
                                 "b.tsp"});
   EXPECT_EQ(all.File, "b.tsp");
   EXPECT_EQ(all.Alfa, 2);
@@ -78,8 +98,55 @@ TEST(CliOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(all.Jobs, 2);
   EXPECT_EQ(all.CsvPrefix, "saida");
   EXPECT_TRUE(all.Optimum);
+  EXPECT_EQ(all.Algorithm, AlgorithmKind::EAS);
+  EXPECT_TRUE(all.TwoOpt);
+  EXPECT_EQ(all.Q0, 0);
+  EXPECT_EQ(all.Elitists, 0);
   EXPECT_TRUE(Parse({"-h"}).Help);
   EXPECT_TRUE(Parse({"--help"}).Help);
+}
+
+// Names in any case; the options an algorithm does not use are taken and left alone; P = 1 is
+// refused for MMAS alone, ACS takes it.
+TEST(CliOptions, TheAlgorithmAndItsOwnParameters) {
+  const struct {
+    AlgorithmKind algorithm;
+    double p, q0, elitists;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {AlgorithmKind::AS, 0.5, 0.9, -1, {"--algoritmo", "as"}},
+      {AlgorithmKind::EAS, 0.5, 0.9, 12.5, {"--algoritmo", "EaS", "--e", "12.5"}},
+      {AlgorithmKind::MMAS, 0.98, 0.9, -1, {"--algoritmo", "MMAS", "--p", "0.98"}},
+      {AlgorithmKind::ACS, 1, 1, -1, {"--algoritmo", "Acs", "--q0", "1", "--p", "1"}},
+      {AlgorithmKind::MMAS, 0.5, 0.9, 3, {"--algoritmo", "mmas", "--q", "5", "--e", "3"}},
+      {AlgorithmKind::ACS, 0.5, 0.9, 0, {"--algoritmo", "acs", "--c", "2", "--e", "0"}},
+      {AlgorithmKind::AS, 0.5, 0.5, -1, {"--q0", "0.5"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = {"a.tsp"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    SCOPED_TRACE(Joined(arguments));
+    const CliOptions options = Parse(arguments);
+    EXPECT_EQ(options.Algorithm, c.algorithm);
+    EXPECT_EQ(options.P, c.p);
+    EXPECT_EQ(options.Q0, c.q0);
+    EXPECT_EQ(options.Elitists, c.elitists);
+  }
+}
+
+// Every option of the synopsis has its line in the help.
+TEST(CliOptions, TheHelpTellsEveryOption) {
+  const std::string synopsis = CliSynopsis;
+  const std::string help = CliHelp();
+  EXPECT_EQ(help.rfind(synopsis, 0), 0U);
+  int options = 0;
+  for (std::size_t at = synopsis.find("[--"); at != std::string::npos;
+       at = synopsis.find("[--", at + 1)) {
+    const std::string name = synopsis.substr(at + 1, synopsis.find_first_of(" ]", at) - at - 1);
+    EXPECT_NE(help.find("\n  " + name + " "), std::string::npos) << name;
+    ++options;
+  }
+  EXPECT_EQ(options, 16);
 }
 
 TEST(CliOptions, EveryBadArgumentGetsOneClearLine) {
@@ -104,6 +171,28 @@ TEST(CliOptions, EveryBadArgumentGetsOneClearLine) {
        "vorel-cli: --ensaios 10000001: deve estar entre 1 e 10000000"},
       {{"a.tsp", "--tarefas", "0"}, "vorel-cli: --tarefas 0: deve estar entre 1 e 4096"},
       {{"a.tsp", "--ensaios", "dez"}, "vorel-cli: --ensaios dez: não é um número inteiro"},
+      {{"a.tsp", "--algoritmo", "xyz"},
+       "vorel-cli: --algoritmo xyz: algoritmo desconhecido (as, eas, mmas, acs)"},
+      {{"a.tsp", "--algoritmo", "mmas+2opt"},
+       "vorel-cli: --algoritmo mmas+2opt: algoritmo desconhecido (as, eas, mmas, acs)"},
+      {{"a.tsp", "--algoritmo"}, "vorel-cli: --algoritmo sem valor"},
+      {{"a.tsp", "--algoritmo", "as", "--algoritmo", "acs"},
+       "vorel-cli: --algoritmo dado duas vezes"},
+      {{"a.tsp", "--2opt", "--2opt"}, "vorel-cli: --2opt dado duas vezes"},
+      {{"a.tsp", "--2opt", "1"}, "vorel-cli: um só ARQUIVO: 1"},
+      {{"a.tsp", "--q0"}, "vorel-cli: --q0 sem valor"},
+      {{"a.tsp", "--q0", "x"}, "vorel-cli: --q0 x: Todos os valores devem ser especificados !!"},
+      {{"a.tsp", "--q0", "1.5"}, "vorel-cli: --q0 1.5: Valor Incorreto!"},
+      {{"a.tsp", "--q0", "-0.1"}, "vorel-cli: --q0 -0.1: Valor Incorreto!"},
+      {{"a.tsp", "--q0", "0.5", "--q0", "0.5"}, "vorel-cli: --q0 dado duas vezes"},
+      {{"a.tsp", "--e"}, "vorel-cli: --e sem valor"},
+      {{"a.tsp", "--e", "muitos"},
+       "vorel-cli: --e muitos: Todos os valores devem ser especificados !!"},
+      {{"a.tsp", "--e", "-1"}, "vorel-cli: --e -1: Valor Incorreto!"},
+      {{"a.tsp", "--e", "1", "--e", "2"}, "vorel-cli: --e dado duas vezes"},
+      {{"a.tsp", "--algoritmo", "mmas", "--p", "1"}, "vorel-cli: --p 1: Valor Incorreto!"},
+      {{"a.tsp", "--p", "1", "--algoritmo", "mmas"}, "vorel-cli: --p 1: Valor Incorreto!"},
+      {{"--p", "1.0", "--algoritmo", "MMAS", "a.tsp"}, "vorel-cli: --p 1.0: Valor Incorreto!"},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseCliOptions(c.arguments, 4);
@@ -151,6 +240,26 @@ TEST(CliTrials, TheSameWhateverTheThreadsAndHoweverTheTrialsAreSplit) {
   EXPECT_NE(alone[0].History, alone[1].History) << "trials start from different states";
 }
 
+TEST(CliTrials, EveryAlgorithmTheSameWhateverTheThreads) {
+  const CityList cities = ListOf(ScatteredCities(15, 3));
+  const std::vector<std::string> algorithms[] = {
+      {"--algoritmo", "mmas", "--p", "0.98"},
+      {"--algoritmo", "acs", "--p", "0.9"},
+      {"--algoritmo", "eas", "--2opt"},
+  };
+  for (const auto& algorithm : algorithms) {
+    std::vector<std::string> arguments = {"x",         "--iteracoes", "60",     "--ensaios", "4",
+                                          "--tarefas", "1",           "--beta", "2"};
+    arguments.insert(arguments.end(), algorithm.begin(), algorithm.end());
+    CliOptions options = Parse(arguments);
+    const auto alone = RunAll(options, cities);
+    options.Jobs = 8;
+    SCOPED_TRACE(Joined(algorithm));
+    ExpectSameTrials(RunAll(options, cities), alone);
+    EXPECT_NE(alone[0].History, alone[1].History) << "trials start from different states";
+  }
+}
+
 // Trial 1 starts where the window program's first run starts: the random source at 0.
 TEST(CliTrials, TrialOneIsTheWindowProgramsFirstRun) {
   const std::vector<Point> points = ScatteredCities(12, 5);
@@ -167,6 +276,80 @@ TEST(CliTrials, TrialOneIsTheWindowProgramsFirstRun) {
   const auto& records = window->context.History.Records();
   EXPECT_EQ(trial[0].History, std::vector<IterationRecord>(records.begin(), records.end()));
   EXPECT_EQ(trial[0].Best, window->context.Problem.BestLengthGlobal);
+}
+
+// Trial 1 of each algorithm is the core's run of it from the random state 0, with every option of
+// the algorithm in its place: the default e being the number of cities.
+TEST(CliTrials, TrialOneIsTheCoresRunOfTheAlgorithm) {
+  const std::vector<Point> points = ScatteredCities(12, 5);
+  // Long enough for MMAS's 2-opt schedule of deposits to part from the plain one.
+  constexpr std::size_t kIterations = 250;
+  const struct {
+    AlgorithmKind algorithm;
+    bool twoOpt;
+    double p, q0, elitists;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {AlgorithmKind::MMAS, false, 0.98, 0.9, -1, {"--algoritmo", "mmas", "--p", "0.98"}},
+      {AlgorithmKind::MMAS, true, 0.5, 0.9, -1, {"--algoritmo", "mmas", "--2opt"}},
+      {AlgorithmKind::ACS, false, 0.5, 0.7, -1, {"--algoritmo", "acs", "--q0", "0.7"}},
+      {AlgorithmKind::EAS, false, 0.5, 0.9, 3, {"--algoritmo", "eas", "--e", "3"}},
+      {AlgorithmKind::EAS, false, 0.5, 0.9, 12, {"--algoritmo", "eas"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = {
+        "x", "--iteracoes", std::to_string(kIterations), "--formigas", "7", "--beta", "2"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    SCOPED_TRACE(Joined(c.arguments));
+    const auto trial = RunAll(Parse(arguments), ListOf(points));
+    ASSERT_EQ(trial.size(), 1U);
+    ASSERT_EQ(trial[0].History.size(), kIterations);
+
+    auto core = MakeContext();
+    ProblemState& state = core->context.Problem;
+    Configure(state, points, {.beta = 2, .p = c.p, .ants = 7});
+    state.Algorithm = c.algorithm;
+    state.TwoOpt = c.twoOpt;
+    state.Q0 = c.q0;
+    state.Elitists = c.elitists;
+    core->context.Random.SetState(0);
+    StartAlgorithmRun(state);
+    for (std::size_t k = 0; k < kIterations; ++k) {
+      RunIteration(state, core->context.Colony, core->context.Random);
+      const IterationRecord record{state.BestLengthIteration, state.BestLengthGlobal,
+                                   MeanTourLength(state), BranchingFactor(state)};
+      if (trial[0].History[k] != record) {
+        ADD_FAILURE() << "the trial parts from the core's run at iteration " << k + 1;
+        break;
+      }
+    }
+    EXPECT_EQ(trial[0].Best, state.BestLengthGlobal);
+  }
+}
+
+// Three cities have one tour, 3 + 4 + 5, and every edge on it: the files' bytes hold whatever the
+// colony's draws.
+TEST(CliReport, TheFilesOfATinyRunNameTheAlgorithm) {
+  const CliOptions options =
+      Parse({"x", "--algoritmo", "mmas", "--2opt", "--iteracoes", "2", "--ensaios", "2"});
+  auto results = RunAll(options, ListOf({{0, 0}, {3, 0}, {0, 4}}));
+  ASSERT_EQ(results.size(), 2U);
+  // The clock is the one thing that differs from run to run.
+  for (TrialResult& r : results) r.Seconds = 0.25;
+  const std::string algorithm = TrialAlgorithmName(options);
+  EXPECT_EQ(algorithm, "MMAS + 2-opt");
+  EXPECT_EQ(AlgorithmLine(algorithm), "algoritmo: MMAS + 2-opt");
+  EXPECT_EQ(TrialsCsv(results, algorithm),
+            "ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro,algoritmo\n"
+            "1,12,1,2,0.25,,MMAS + 2-opt\n"
+            "2,12,1,2,0.25,,MMAS + 2-opt\n");
+  EXPECT_EQ(TrialHistoryCsv(results, algorithm),
+            "ensaio,iteracao,melhor_iteracao,melhor_global,media_iteracao,fator_ramificacao,"
+            "algoritmo\n"
+            "1,1,12,12,12,2,MMAS + 2-opt\n"
+            "1,2,12,12,12,2,MMAS + 2-opt\n"
+            "2,1,12,12,12,2,MMAS + 2-opt\n"
+            "2,2,12,12,12,2,MMAS + 2-opt\n");
 }
 
 TEST(CliTrials, AFaultEndsItsTrialAloneAndTheTableCountsIt) {
@@ -204,15 +387,134 @@ TEST(CliReport, TheTableAndTheFiles) {
             "no ótimo            1 de 3\n"
             "diferença média     0.20 %\n");
   EXPECT_EQ(TrialLine(results[1]), "ensaio 2: melhor 423.74 na iteração 200, 0.50 s");
-  EXPECT_EQ(TrialsCsv(results),
-            "ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro\n"
-            "1,424,100,1000,0.5,\n"
-            "2,423.74,200,1000,0.5,\n"
-            "3,426,300,1000,0.5,\n");
-  EXPECT_EQ(TrialHistoryCsv(results),
-            "ensaio,iteracao,melhor_iteracao,melhor_global,media_iteracao,fator_ramificacao\n"
-            "2,1,430,430,450.5,2.5\n"
-            "2,2,423.74,423.74,440,2\n");
+  EXPECT_EQ(TrialsCsv(results, "AS"),
+            "ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro,algoritmo\n"
+            "1,424,100,1000,0.5,,AS\n"
+            "2,423.74,200,1000,0.5,,AS\n"
+            "3,426,300,1000,0.5,,AS\n");
+  EXPECT_EQ(TrialHistoryCsv(results, "AS"),
+            "ensaio,iteracao,melhor_iteracao,melhor_global,media_iteracao,fator_ramificacao,"
+            "algoritmo\n"
+            "2,1,430,430,450.5,2.5,AS\n"
+            "2,2,423.74,423.74,440,2,AS\n");
+}
+
+std::string TextOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A folder of its own for a test of the real program, removed after it.
+class CliProgramFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("vorel-cli-" + std::to_string(getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string WriteTsp(const std::vector<Point>& points) const {
+    const std::string file = (folder_ / "cities.tsp").string();
+    std::ofstream out(file);
+    out << "NAME : cities\nTYPE : TSP\nDIMENSION : " << points.size()
+        << "\nEDGE_WEIGHT_TYPE : EUC_2D\nNODE_COORD_SECTION\n";
+    int i = 0;
+    for (const Point& p : points) out << ++i << " " << p.x << " " << p.y << "\n";
+    out << "EOF\n";
+    return file;
+  }
+
+  struct Ended {
+    int status = -1;
+    std::string out, err;
+  };
+  // The program on these arguments, to its end.
+  Ended Run(const std::vector<std::string>& arguments) const {
+    const std::string program = VOREL_CLI_PATH;
+    const std::string out = (folder_ / "out.txt").string();
+    const std::string err = (folder_ / "err.txt").string();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      std::freopen(out.c_str(), "w", stdout);
+      std::freopen(err.c_str(), "w", stderr);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    Ended ended;
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return ended;
+    ended.status = WEXITSTATUS(status);
+    ended.out = TextOf(out);
+    ended.err = TextOf(err);
+    return ended;
+  }
+
+  std::filesystem::path folder_;
+};
+
+// A command line that cannot run: its one line and the synopsis on standard error, status 2,
+// whichever way round the options that refuse it together come.
+TEST_F(CliProgramFolder, ABadCommandLineEndsWithStatusTwo) {
+  const std::string file = WriteTsp({{0, 0}, {3, 0}, {0, 4}});
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{file, "--algoritmo", "xyz"},
+       "vorel-cli: --algoritmo xyz: algoritmo desconhecido (as, eas, mmas, acs)"},
+      {{file, "--algoritmo", "mmas", "--p", "1"}, "vorel-cli: --p 1: Valor Incorreto!"},
+      {{file, "--p", "1", "--algoritmo", "mmas"}, "vorel-cli: --p 1: Valor Incorreto!"},
+      {{file, "--q0", "1.5"}, "vorel-cli: --q0 1.5: Valor Incorreto!"},
+      {{file, "--e", "-1"}, "vorel-cli: --e -1: Valor Incorreto!"},
+      {{file, "--2opt", "--2opt"}, "vorel-cli: --2opt dado duas vezes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Ended ended = Run(c.arguments);
+    EXPECT_EQ(ended.status, 2);
+    EXPECT_EQ(ended.err, c.message + "\n" + CliSynopsis);
+    EXPECT_EQ(ended.out, "");
+  }
+  const Ended help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, CliHelp());
+}
+
+// The algorithm's line heads the output, the rest of it as it was; both files end their lines
+// with the algorithm's column.
+TEST_F(CliProgramFolder, TheOutputAndTheFilesNameTheAlgorithm) {
+  const std::string file = WriteTsp({{0, 0}, {3, 0}, {0, 4}});
+  const std::string prefix = (folder_ / "acs").string();
+  const Ended ended = Run({file, "--algoritmo", "ACS", "--2opt", "--iteracoes", "2", "--ensaios",
+                           "2", "--tarefas", "2", "--csv", prefix});
+  EXPECT_EQ(ended.status, 0) << ended.err;
+  EXPECT_EQ(ended.err, "");
+  EXPECT_EQ(ended.out.rfind("algoritmo: ACS + 2-opt\nensaio 1: melhor 12.00 na iteração 1, ", 0),
+            0U)
+      << ended.out;
+  EXPECT_NE(ended.out.find("\n\nensaios             2\nmelhor              12.00\n"),
+            std::string::npos)
+      << ended.out;
+  const std::string trials = TextOf(prefix + "-trials.csv");
+  EXPECT_EQ(trials.rfind("ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro,algoritmo\n"
+                         "1,12,1,2,",
+                         0),
+            0U)
+      << trials;
+  EXPECT_TRUE(trials.ends_with(",,ACS + 2-opt\n")) << trials;
+  EXPECT_EQ(TextOf(prefix + "-history.csv"),
+            "ensaio,iteracao,melhor_iteracao,melhor_global,media_iteracao,fator_ramificacao,"
+            "algoritmo\n"
+            "1,1,12,12,12,2,ACS + 2-opt\n"
+            "1,2,12,12,12,2,ACS + 2-opt\n"
+            "2,1,12,12,12,2,ACS + 2-opt\n"
+            "2,2,12,12,12,2,ACS + 2-opt\n");
 }
 
 // The real program: a SIGINT in the middle prints the table of the trials done and ends with 130.
