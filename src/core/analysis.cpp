@@ -27,27 +27,26 @@ double Field(const IterationRecord& record, SeriesThinner::Series series) {
 
 double BranchingFactor(const ProblemState& state, double lambda) {
   const int n = state.CityCount;
-  if (n < 2) return 0;
-  double total = 0;
+  if (n < 2 || n > CityCapacity) return 0;
+  // The diagonal is left out by taking the row's other values in its place: a copy of the first
+  // other edge changes neither the least nor the greatest trail, and its count is taken off.
+  int total = 0;
   for (int i = 1; i <= n; ++i) {
-    const Slots<double>& trails = state.Trail[i];
-    double low = 0;
-    double high = 0;
-    bool first = true;
-    for (int j = 1; j <= n; ++j) {
-      if (j == i) continue;
-      if (first || trails[j] < low) low = trails[j];
-      if (first || trails[j] > high) high = trails[j];
-      first = false;
+    const double* const trails = &state.Trail[i][1];
+    const int other = i == 1 ? 1 : 0;
+    double low = trails[other];
+    double high = low;
+    for (int j = 0; j < n; ++j) {
+      const double trail = j == i - 1 ? trails[other] : trails[j];
+      low = trail < low ? trail : low;
+      high = trail > high ? trail : high;
     }
     const double threshold = low + lambda * (high - low);
     int count = 0;
-    for (int j = 1; j <= n; ++j) {
-      if (j != i && trails[j] >= threshold) ++count;
-    }
-    total += count;
+    for (int j = 0; j < n; ++j) count += trails[j] >= threshold ? 1 : 0;
+    total += count - (trails[i - 1] >= threshold ? 1 : 0);
   }
-  return total / n;
+  return static_cast<double>(total) / n;
 }
 
 std::string HistoryCsv(const IterationHistory& history) {
