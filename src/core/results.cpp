@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "src/core/algorithms.h"
 #include "src/core/support.h"
 #include "src/core/utf8.h"
 #include "toolkit/plain/bitmap.h"
@@ -45,10 +46,14 @@ std::string ToWindows1252(const std::string& utf8) {
   return bytes;
 }
 
+bool IsPlainAntSystem(const ProblemState& state) {
+  return state.Algorithm == AlgorithmKind::AS && !state.TwoOpt;
+}
+
 std::vector<std::string> ReportLines(const ProblemState& state,
                                      const std::string& globalRouteCaption, char separator) {
   std::vector<std::string> lines;
-  lines.reserve(static_cast<std::size_t>(15 + state.CityCount));
+  lines.reserve(static_cast<std::size_t>(16 + state.CityCount));
   lines.emplace_back("-------- RELATORIO DA OTIMIZAÇÃO --------");
   lines.emplace_back("");
   // Before the first iteration of a run the best length is still the previous run's (or zero),
@@ -72,6 +77,8 @@ std::vector<std::string> ReportLines(const ProblemState& state,
                     "           :" + FloatText(state.CityY[i], separator));
   }
   lines.emplace_back("");
+  // After the blank line that ends the city table, where a reader of the table has stopped.
+  if (!IsPlainAntSystem(state)) lines.push_back("Algoritmo : " + AlgorithmName(state));
   return lines;
 }
 

@@ -11,8 +11,11 @@
 inline constexpr const char* ReportQuestionText = "Deseja salvar relatorio da otimização?";
 inline constexpr const char* RouteMapQuestionText = "Deseja salvar mapa com a rota?";
 
-// The 15 + N lines of the report, in UTF-8; globalRouteCaption is the run-best route line as the
-// run panel shows it.
+// Plain AS without 2-opt: the program's own rule, which no screen and no report names.
+bool IsPlainAntSystem(const ProblemState& state);
+
+// The 15 + N lines of the report, in UTF-8, and a last one naming the algorithm unless it is plain
+// AS; globalRouteCaption is the run-best route line as the run panel shows it.
 std::vector<std::string> ReportLines(const ProblemState& state,
                                      const std::string& globalRouteCaption, char separator);
 // The lines in Windows-1252 with CR LF, through the sink.

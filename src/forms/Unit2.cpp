@@ -1,5 +1,6 @@
 #include "src/forms/Unit2.h"
 
+#include "src/core/algorithms.h"
 #include "src/core/cityfiles.h"
 #include "src/core/citymap.h"
 #include "src/core/colony.h"
@@ -19,6 +20,14 @@ constexpr const char* LeaveQuestion = "Deseja sair?";
 constexpr const char* PauseCaption = "Pausar";
 constexpr const char* ContinueCaption = "Continuar";
 constexpr const char* NoCitiesToSaveText = "Não há cidades para salvar.";
+// The choice's items, in this order.
+constexpr AlgorithmKind kAlgorithms[] = {AlgorithmKind::AS, AlgorithmKind::EAS, AlgorithmKind::MMAS,
+                                         AlgorithmKind::ACS};
+
+// A recommended text goes into its box; an empty one leaves the box as the user left it.
+void SetIfGiven(Edit& box, const std::string& text) {
+  if (!text.empty()) box.SetText(text);
+}
 
 Button* MakePanelButton(Container& parent, int x, int y, const std::string& caption) {
   return MakeButton(parent, x, y, 150, 36, caption);
@@ -103,7 +112,28 @@ void TForm2::BuildParameterPanel() {
   BitBtn1->OnClick = [this] { BitBtn1Click(); };
   BitBtn2->OnClick = [this] { BitBtn2Click(); };
 
-  SetTabOrder({Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit10, BitBtn2, BitBtn1});
+  // The algorithm's row, under the buttons where the panel had room; the boxes an algorithm does
+  // not read are disabled while it is chosen.
+  MakeLabel(*Panel1, 28, 354, "Algoritmo", 10, true);
+  std::vector<std::string> names;
+  for (const AlgorithmKind kind : kAlgorithms) names.emplace_back(AlgorithmKindName(kind));
+  ComboBox2 = Panel1->Add<ComboBox>(94, 350, 72, names);
+  ComboBox2->SetAccessibleName("Algoritmo");
+  CheckBox1 = Panel1->Add<CheckBox>(184, 352, "2-opt");
+  CheckBox1->SetFont(UiFont, 10, true);
+  MakeLabel(*Panel1, 264, 354, "q0", 10, true);
+  Edit11 = Panel1->Add<Edit>(288, 350, 70, "0.9");
+  Edit11->SetAccessibleName("q0");
+  Edit11->SetHint("0.0 <= q0 <= 1.0");
+  BitBtn15 = MakeButton(*Panel1, 448, 348, 180, 28, "Valores recomendados");
+  BitBtn15->SetFont(UiFont, 10, true);
+  ComboBox2->OnChange = [this] { ComboBox2Change(); };
+  BitBtn15->OnClick = [this] { BitBtn15Click(); };
+  ApplyAlgorithmRule();
+
+  // The algorithm's controls come last, so the boxes keep the order they always had.
+  SetTabOrder({Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit10, BitBtn2, BitBtn1, ComboBox2,
+               CheckBox1, Edit11, BitBtn15});
 }
 
 void TForm2::BuildCityPanel() {
@@ -161,6 +191,12 @@ void TForm2::BuildRunPanel() {
   auto* line2 = MakeLabel(*heading, 64, 36, "Trajetória", 14, true);
   line1->SetFontColor(clWhite);
   line2->SetFontColor(clWhite);
+  // Under the title, shown for a run of anything but plain AS.
+  Label29 = MakeLabel(*Panel10, 470, 101, "", 10, true);
+  Label29->SetFixedSize(240, 19);
+  Label29->SetAlignment(AlignHCenter | AlignVCenter);
+  Label29->SetFontColor(clBlack);
+  Label29->Hide();
   BitBtn10 = MakePanelButton(*Panel10, 515, 120, "Limpar");
   BitBtn9 = MakePanelButton(*Panel10, 515, 170, PauseCaption);
   BitBtn8 = MakePanelButton(*Panel10, 515, 220, "Sair");
@@ -220,7 +256,40 @@ void TForm2::AskToLeave() {
   if (context_.Dialogs.Confirm(LeaveQuestion)) Application::Instance().Terminate();
 }
 
+AlgorithmKind TForm2::ChosenAlgorithm() const {
+  const int index = ComboBox2->ItemIndex();
+  if (index < 0 || index >= static_cast<int>(std::size(kAlgorithms))) return AlgorithmKind::AS;
+  return kAlgorithms[static_cast<std::size_t>(index)];
+}
+
+void TForm2::ApplyAlgorithmRule() {
+  const AlgorithmKind kind = ChosenAlgorithm();
+  Edit3->SetEnabled(UsesDepositConstant(kind));
+  Edit6->SetEnabled(UsesStartTrail(kind));
+  Edit11->SetEnabled(kind == AlgorithmKind::ACS);
+}
+
+void TForm2::ComboBox2Change() {
+  ApplyAlgorithmRule();
+}
+
+// Only the boxes change: nothing is accepted until "Avançar".
+void TForm2::BitBtn15Click() {
+  const RecommendedTexts texts =
+      RecommendedValues(ChosenAlgorithm(), context_.Problem, context_.Separator);
+  SetIfGiven(*Edit1, texts.Alfa);
+  SetIfGiven(*Edit2, texts.Beta);
+  SetIfGiven(*Edit3, texts.Q);
+  SetIfGiven(*Edit4, texts.P);
+  SetIfGiven(*Edit5, texts.AntCount);
+  SetIfGiven(*Edit6, texts.C);
+  SetIfGiven(*Edit11, texts.Q0);
+}
+
 void TForm2::BitBtn1Click() {
+  // The algorithm first: it decides which boxes are read and by which rules.
+  context_.Problem.Algorithm = ChosenAlgorithm();
+  context_.Problem.TwoOpt = CheckBox1->Checked();
   ParameterTexts texts;
   texts.Alfa = Edit1->Text();
   texts.Beta = Edit2->Text();
@@ -230,6 +299,7 @@ void TForm2::BitBtn1Click() {
   texts.C = Edit6->Text();
   texts.XMax = Edit10->Text();
   texts.YMax = Edit7->Text();
+  texts.Q0 = Edit11->Text();
   switch (ReadParameters(context_.Problem, texts, context_.Separator)) {
     case ParameterVerdict::Missing:
       context_.Dialogs.Message(MissingValueText);
@@ -315,6 +385,10 @@ void TForm2::BitBtn6Click() {
   Label17->SetCaption(Edit7->Text());
   ShowLines(InitialIterationLines());
   DrawRunStart(context_.Problem, Image1->Surface());
+  // A run of plain AS keeps the panel as it always was.
+  const bool named = !IsPlainAntSystem(context_.Problem);
+  Label29->SetCaption(named ? AlgorithmName(context_.Problem) : "");
+  Label29->SetVisible(named);
 }
 
 void TForm2::Timer1Timer() {

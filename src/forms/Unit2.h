@@ -22,16 +22,20 @@ class TForm2 : public Form {
   // Parameter panel.
   Panel* Panel1;
   Label* TitleLabel;
-  Edit* Edit1;      // ALFA
-  Edit* Edit2;      // BETA
-  Edit* Edit3;      // Q
-  Edit* Edit4;      // P
-  Edit* Edit5;      // FORMIGAS
-  Edit* Edit6;      // C
-  Edit* Edit10;     // X - MAX
-  Edit* Edit7;      // Y - MAX
-  Button* BitBtn1;  // "Avançar"
-  Button* BitBtn2;  // "Sair"
+  Edit* Edit1;          // ALFA
+  Edit* Edit2;          // BETA
+  Edit* Edit3;          // Q
+  Edit* Edit4;          // P
+  Edit* Edit5;          // FORMIGAS
+  Edit* Edit6;          // C
+  Edit* Edit10;         // X - MAX
+  Edit* Edit7;          // Y - MAX
+  Button* BitBtn1;      // "Avançar"
+  Button* BitBtn2;      // "Sair"
+  ComboBox* ComboBox2;  // "Algoritmo": AS, EAS, MMAS, ACS
+  CheckBox* CheckBox1;  // "2-opt"
+  Edit* Edit11;         // q0
+  Button* BitBtn15;     // "Valores recomendados"
 
   // City panel.
   Panel* Panel2;
@@ -70,6 +74,7 @@ class TForm2 : public Form {
   ComboBox* ComboBox1;  // "Velocidade"
   Button* BitBtn11;     // "Passo"
   Button* BitBtn12;     // "Análise"
+  Label* Label29;       // the algorithm under the title, unless it is plain AS
 
   Timer* Timer1;
   // The run that the run panel shows.
@@ -78,6 +83,8 @@ class TForm2 : public Form {
   void FormCreate();
   void BitBtn1Click();
   void BitBtn2Click();
+  void ComboBox2Change();
+  void BitBtn15Click();
   void Image1MouseMove(int x, int y);
   void Image1Click();
   void BitBtn3Click();
@@ -103,6 +110,8 @@ class TForm2 : public Form {
   void BuildCityPanel();
   void BuildRunPanel();
   void ApplyButtonRule();
+  AlgorithmKind ChosenAlgorithm() const;
+  void ApplyAlgorithmRule();
   void StartOptimum();
   void ShowLines(const IterationLines& lines);
   void AskToLeave();

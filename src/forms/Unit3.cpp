@@ -1,8 +1,10 @@
 #include "src/forms/Unit3.h"
 
+#include "src/core/algorithms.h"
 #include "src/core/cityfiles.h"
 #include "src/core/citymap.h"
 #include "src/core/offers.h"
+#include "src/core/results.h"
 #include "src/core/support.h"
 #include "src/core/trailview.h"
 #include "src/forms/formparts.h"
@@ -53,6 +55,8 @@ TForm3::TForm3(Context& context) : context_(context) {
   Label2 = MakeLabel(*this, 430, 370, "Fator de ramificação : --", 10, true);
   Label3 = MakeLabel(*this, 430, 400, "Ótimo : --", 10, true);
   Label4 = MakeLabel(*this, 430, 430, "Diferença : --", 10, true);
+  Label5 = MakeLabel(*this, 430, 460, "", 10, true);
+  Label5->Hide();
   BitBtn2 = MakeButton(*this, 620, 500, 130, 36, "Exportar rota…");
   BitBtn1 = MakeButton(*this, 430, 500, 180, 36, "Exportar CSV…");
   BitBtn1->OnClick = [this] { BitBtn1Click(); };
@@ -76,6 +80,9 @@ void TForm3::Refresh() {
   }
   DrawTrailMap(state, Image1->Surface());
   ShowOptimum();
+  const bool named = !IsPlainAntSystem(state);
+  Label5->SetCaption(named ? "Algoritmo : " + AlgorithmName(state) : "");
+  Label5->SetVisible(named);
   BitBtn1->SetEnabled(started);
   BitBtn2->SetEnabled(started);
 }

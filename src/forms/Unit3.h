@@ -18,6 +18,7 @@ class TForm3 : public Form {
   Label* Label2;      // "Fator de ramificação : x.xx"
   Label* Label3;      // "Ótimo : …"
   Label* Label4;      // "Diferença : x.xx %"
+  Label* Label5;      // "Algoritmo : MMAS + 2-opt", unless the run is plain AS
   Button* BitBtn1;    // "Exportar CSV…"
   Button* BitBtn2;    // "Exportar rota…"
 

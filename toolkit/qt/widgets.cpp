@@ -1,6 +1,7 @@
 #include "toolkit/qt/widgets.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFrame>
@@ -122,6 +123,9 @@ void Control::Show() {
 }
 void Control::Hide() {
   widget_->hide();
+}
+void Control::SetVisible(bool visible) {
+  widget_->setVisible(visible);
 }
 bool Control::Visible() const {
   return !widget_->isHidden();
@@ -311,6 +315,33 @@ std::string Button::Caption() const {
 void Button::SetCaption(const std::string& caption) {
   As<QPushButton>(Widget())->setText(ToQt(caption));
   SetAccessibleName(caption);
+}
+
+// --- Check box ---------------------------------------------------------------------------------
+
+CheckBox::CheckBox(Container& parent, int x, int y, const std::string& caption)
+    : Control(new QCheckBox(ToQt(caption), parent.Widget())) {
+  auto* box = As<QCheckBox>(Widget());
+  box->move(x, y);
+  box->adjustSize();
+  SetAccessibleName(caption);
+  // clicked() comes from the user alone: setChecked() does not send it.
+  QObject::connect(box, &QCheckBox::clicked, box, [this] {
+    if (OnClick) Dispatch(OnClick);
+  });
+}
+
+bool CheckBox::Checked() const {
+  return As<QCheckBox>(Widget())->isChecked();
+}
+
+void CheckBox::SetChecked(bool checked) {
+  As<QCheckBox>(Widget())->setChecked(checked);
+}
+
+// The caption keeps its whole width in the new font.
+void CheckBox::FontChanged() {
+  Widget()->adjustSize();
 }
 
 // --- Timer -------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
-// The controls of our toolkit on Qt 6 Widgets: forms, panels, labels, edit boxes, buttons,
-// framed groups and a timer, with the names and behaviour a classic desktop toolkit gives them.
-// Each control owns one Qt widget (through Qt's parent ownership) and hides it: the forms see
+// The controls of our toolkit on Qt 6 Widgets: forms, panels, labels, edit boxes, buttons, check
+// boxes, framed groups and a timer, with the names and behaviour a classic desktop toolkit gives
+// them. Each control owns one Qt widget (through Qt's parent ownership) and hides it: the forms see
 // toolkit calls only, and tests reach the widget through Widget().
 #pragma once
 
@@ -37,6 +37,7 @@ class Control {
 
   void Show();
   void Hide();
+  void SetVisible(bool visible);
   // Shown in its own right, whatever its parents show.
   bool Visible() const;
   bool Enabled() const;
@@ -146,6 +147,20 @@ class Button : public Control {
   std::string Caption() const;
   void SetCaption(const std::string& caption);
   std::function<void()> OnClick;
+};
+
+// A box the user ticks on and off, its caption beside it; the caption is its accessible name.
+class CheckBox : public Control {
+ public:
+  CheckBox(Container& parent, int x, int y, const std::string& caption);
+  bool Checked() const;
+  // The program's own setting does not fire OnClick.
+  void SetChecked(bool checked);
+  // The user ticked or cleared it, by mouse or keyboard.
+  std::function<void()> OnClick;
+
+ private:
+  void FontChanged() override;
 };
 
 // Keyboard focus moves through the controls in this order.
