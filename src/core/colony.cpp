@@ -399,6 +399,81 @@ struct TourBuilder {
     }
   }
 
+  // The same step for G ants (an even number) taken in pairs: the two running sums of a pair are
+  // added side by side in one register, lane by lane the same additions as one by one.
+  template <int G>
+  void QuickPairedSteps(int first, int step, int count) {
+    static_assert(G % 2 == 0 && G <= ColonyGroup);
+    constexpr int Pairs = G / 2;
+    const double* rows[G];
+    const std::int32_t* lists[G];
+    for (int g = 0; g < G; ++g) {
+      const int ant = first + g;
+      const int from = (&state.AntTour[ant][1])[step - 2];
+      (&state.ChoiceWeight[ant][1])[from - 1] = 0;
+      rows[g] = work.weight[from];
+      lists[g] = work.left[ant];
+    }
+    state.CurrentCity = (&state.AntTour[first + G - 1][1])[step - 2];
+    __m128d sum[Pairs];
+    for (int p = 0; p < Pairs; ++p) sum[p] = _mm_setzero_pd();
+    for (int i = 0; i < count; ++i) {
+      for (int p = 0; p < Pairs; ++p) {
+        const __m128d low = _mm_load_sd(rows[2 * p] + lists[2 * p][i]);
+        const __m128d both = _mm_loadh_pd(low, rows[2 * p + 1] + lists[2 * p + 1][i]);
+        sum[p] = _mm_add_pd(sum[p], both);
+        _mm_store_pd(work.pairRunning[p][i], sum[p]);
+      }
+    }
+    // How many running sums of each ant lie at or below its target, both ants of a pair at once;
+    // every sum is counted, so that the loop has no data-dependent branch.
+    int counted[G];
+    double totals[G];
+    for (int p = 0; p < Pairs; ++p) {
+      const __m128d target = _mm_mul_pd(_mm_loadu_pd(&work.draws[first + 2 * p]), sum[p]);
+      __m128i even = _mm_setzero_si128();
+      __m128i odd = _mm_setzero_si128();
+      int i = 0;
+      for (; i + 1 < count; i += 2) {
+        even = _mm_sub_epi64(
+            even, _mm_castpd_si128(_mm_cmple_pd(_mm_load_pd(work.pairRunning[p][i]), target)));
+        odd = _mm_sub_epi64(
+            odd, _mm_castpd_si128(_mm_cmple_pd(_mm_load_pd(work.pairRunning[p][i + 1]), target)));
+      }
+      if (i < count) {
+        even = _mm_sub_epi64(
+            even, _mm_castpd_si128(_mm_cmple_pd(_mm_load_pd(work.pairRunning[p][i]), target)));
+      }
+      const __m128i lanes = _mm_add_epi64(even, odd);
+      counted[2 * p] = _mm_cvtsi128_si32(lanes);
+      counted[2 * p + 1] = _mm_cvtsi128_si32(_mm_unpackhi_epi64(lanes, lanes));
+      _mm_storel_pd(&totals[2 * p], sum[p]);
+      _mm_storeh_pd(&totals[2 * p + 1], sum[p]);
+    }
+    for (int g = 0; g < G; ++g) {
+      const int ant = first + g;
+      const int lane = g % 2;
+      const double(*const running)[2] = work.pairRunning[g / 2];
+      std::int32_t* const candidates = work.left[ant];
+      const double draw = work.draws[ant];
+      const double total = totals[g];
+      const double target = draw * total;
+      const double margin = total * 0x1p-32;
+      const int i = counted[g];
+      const bool clearlyAfterPrevious = i == 0 || running[i - 1][lane] < target - margin;
+      const bool clearlyBeforeNext = i == count || running[i][lane] > target + margin;
+      int chosen = i == count ? 0 : i;
+      if (!(total >= kSmallTotal)) [[unlikely]] {
+        chosen = LazyChoice((&state.AntTour[ant][1])[step - 2], candidates, count, draw);
+      } else if (!(clearlyAfterPrevious && clearlyBeforeNext)) [[unlikely]] {
+        for (int j = 0; j < count; ++j) work.raw[j] = rows[g][candidates[j]];
+        chosen = ChooseOnBounds(360.0 * draw, count);
+      }
+      (&state.AntTour[ant][1])[step - 1] = candidates[chosen];
+      TakeOut(candidates, count, chosen);
+    }
+  }
+
   // The two-candidate step of one ant on the quick path.
   void QuickLastTwo(int ant, int step) {
     state.CurrentCity = state.AntTour[ant][step - 1];
@@ -439,14 +514,12 @@ struct TourBuilder {
       // one short loop.
       for (int k = 1; k <= m; ++k) work.draws[k] = random.Next();
       int k = 1;
-      for (; k + ColonyGroup - 1 <= m; k += ColonyGroup) QuickSteps<ColonyGroup>(k, s, count);
-      // The ants left over go in groups of four, two and one.
-      if (k + 3 <= m) {
-        QuickSteps<4>(k, s, count);
-        k += 4;
+      for (; k + ColonyGroup - 1 <= m; k += ColonyGroup) {
+        QuickPairedSteps<ColonyGroup>(k, s, count);
       }
+      // The ants left over go in groups of two and one.
       if (k + 1 <= m) {
-        QuickSteps<2>(k, s, count);
+        QuickPairedSteps<2>(k, s, count);
         k += 2;
       }
       if (k <= m) QuickSteps<1>(k, s, count);

@@ -37,6 +37,8 @@ struct ColonyWorkspace {
   // ant of the group.
   // Room for the infinities after the longest list.
   double groupRunning[ColonyGroup][ColonySlots + 4] = {};
+  // The same for ants taken in pairs, the two sums of one candidate side by side.
+  alignas(16) double pairRunning[ColonyGroup / 2][ColonySlots][2] = {};
   // [ant]: the draw of the step being taken, on the quick path.
   double draws[ColonySlots] = {};
   // [ant]: the cities not yet in the ant's tour, ascending, on the quick path; the chosen city is
