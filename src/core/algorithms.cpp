@@ -6,6 +6,7 @@
 
 #include "src/core/analysis.h"
 #include "src/core/colony.h"
+#include "src/core/twoopt.h"
 
 namespace {
 
@@ -333,6 +334,11 @@ void RunIteration(ProblemState& state, ColonyWorkspace& work, RandomSource& rand
     ConstructAcsTours(state, work, random);
   } else {
     ConstructTours(state, work, random);
+  }
+  if (state.TwoOpt) {
+    // The distances stay the same for a whole run, and so do the neighbour lists.
+    if (state.IterationCount == 0) BuildNeighbourLists(state, work.twoOpt);
+    ImproveTours(state, work.twoOpt);
   }
   switch (state.Algorithm) {
     case AlgorithmKind::AS:

@@ -12,6 +12,33 @@ inline constexpr int ColonySlots = CityCapacity + 1;
 // Ants that take one step together, so that their running sums overlap.
 inline constexpr int ColonyGroup = 4;
 
+// How many nearest neighbours each city tries as the other end of a new edge; a city has
+// min(TwoOptNeighbours, N - 1) of them. With ten, shuffled tours on random maps of 42 cities come
+// out within 0.05 % of the length that lists of all other cities give; the lists bound the work
+// only where a tour edge is long, so fewer neighbours save little time.
+inline constexpr int TwoOptNeighbours = 10;
+
+// The 2-opt search's working arrays: plain, fixed and owned by the caller, so that a search never
+// allocates and never checks an index in its inner loop. Index 0 of the city-indexed arrays is
+// unused.
+struct TwoOptWorkspace {
+  // --- Kept for a run, by BuildNeighbourLists ---
+  // [city][0..neighbourCount-1]: the nearest other cities, nearest first, ties to the smaller
+  // number.
+  std::int32_t neighbours[ColonySlots][TwoOptNeighbours] = {};
+  std::int32_t neighbourCount = 0;
+  // The city count the lists were built for; a search refuses a state with another count.
+  std::int32_t listCityCount = 0;
+
+  // --- One search ---
+  // [1..N]: the tour being improved; [0] and [N + 1] repeat its last and first city.
+  std::int32_t tour[ColonySlots + 1] = {};
+  std::int32_t position[ColonySlots] = {};  // [city]: its index in `tour`
+  // [city]: waiting in the queue; a city out of it has its don't-look bit set.
+  bool queued[ColonySlots] = {};
+  std::int32_t queue[ColonySlots] = {};  // ring of the cities still to look at
+};
+
 // Plain arrays keep the inner loops free of calls.
 struct ColonyWorkspace {
   // --- One construction ---
@@ -45,6 +72,9 @@ struct ColonyWorkspace {
   // taken out at each step, so that a step reads its candidates without decoding the bits.
   // Four spare slots let the take-out run in whole blocks of four.
   std::int32_t left[ColonySlots][ColonySlots + 4] = {};
+
+  // --- 2-opt, when it is on ---
+  TwoOptWorkspace twoOpt;
 
   // --- Ant Colony System ---
   // eta^beta of every edge, stored, computed at the run's first iteration; and the weight

@@ -13,6 +13,7 @@
 #include "src/core/algorithms.h"
 #include "src/core/colony.h"
 #include "src/core/setup.h"
+#include "src/core/twoopt.h"
 #include "tests/support/builders.h"
 
 namespace {
@@ -290,6 +291,26 @@ TEST(Algorithms, PlainAsIsTheTick) {
     Tick(ticked->context);
   }
   EXPECT_EQ(dispatched->context.Problem, ticked->context.Problem);
+}
+
+// With 2-opt the improved tours are the ones measured, deposited and recorded: the iteration is
+// the construction, the search on every ant, then the trail update.
+TEST(Algorithms, TwoOptToursAreTheOnesMeasuredAndDeposited) {
+  auto improved = StartedAlgorithm(AlgorithmKind::AS, kOliver30, {.ants = 30});
+  improved->context.Problem.TwoOpt = true;
+  auto byHand = StartedAlgorithm(AlgorithmKind::AS, kOliver30, {.ants = 30});
+  ProblemState& state = byHand->context.Problem;
+  BuildNeighbourLists(state, byHand->context.Colony.twoOpt);
+  for (int iteration = 0; iteration < 20; ++iteration) {
+    Iterate(*improved);
+    ConstructTours(state, byHand->context.Colony, byHand->context.Random);
+    const ProblemState constructed = state;
+    ImproveTours(state, byHand->context.Colony.twoOpt);
+    UpdateTrailAndBestTours(state);
+    ASSERT_NE(constructed.AntTour, state.AntTour);
+  }
+  state.TwoOpt = true;
+  EXPECT_EQ(improved->context.Problem, state);
 }
 
 struct ParameterCase {
