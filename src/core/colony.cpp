@@ -331,10 +331,12 @@ struct TourBuilder {
         const auto weight = static_cast<double>(power * visibility[j]);
         weights[j] = weight;
         work.weight[j][i] = weight;
-        quick = quick && seen[j] && seenDistances[j] == distance && distance != 0 &&
-                (trailItself ? std::isfinite(trail) : !std::isnan(trail)) && weight >= 0 &&
-                weight <= kLargeWeight && storedVisibility[j] <= kLargeWeight &&
-                (&state.Trail[j][1])[i - 1] == trail && (&state.Distance[j][1])[i - 1] == distance;
+        // Every condition is evaluated, so that the loop has no data-dependent branch.
+        quick &= seen[j] & (seenDistances[j] == distance) & (distance != 0) &
+                 (trailItself ? std::isfinite(trail) : !std::isnan(trail)) & (weight >= 0) &
+                 (weight <= kLargeWeight) & (storedVisibility[j] <= kLargeWeight) &
+                 ((&state.Trail[j][1])[i - 1] == trail) &
+                 ((&state.Distance[j][1])[i - 1] == distance);
       }
       if (!quick) return false;
     }
@@ -647,7 +649,7 @@ void ConstructTours(ProblemState& state, ColonyWorkspace& work, RandomSource& ra
 namespace {
 
 // Ants whose lengths are summed in one loop, so that their addition chains overlap.
-constexpr int kLengthGroup = 4;
+constexpr int kLengthGroup = 8;
 
 // The length of ant k's tour as stored, raising where the sum leaves the double range.
 double StoredLength(const ProblemState& state, int k) {
