@@ -4,7 +4,12 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "cli/trials.h"
+#include "src/core/optimum.h"
 #include "tests/support/builders.h"
 
 namespace {
@@ -41,9 +46,11 @@ BENCHMARK(BM_CliOliver30Experiment)
 // Oliver30, 10 trials of 5000 iterations on one job, BETA 5, each algorithm with its authors'
 // settings: AS and EAS P 0.5, Q 1, 30 ants; MMAS P 0.98, 30 ants; ACS P 0.9, q0 0.9, 10 ants.
 // Some ten seconds in all, so the smoke run of the benchmarks leaves it out.
+// With 2-opt (the second argument 1) each trial also counts the first iteration at the optimum.
 void BM_CliOliver30Algorithm(benchmark::State& bench) {
   CliOptions options;
   options.Algorithm = static_cast<AlgorithmKind>(bench.range(0));
+  options.TwoOpt = bench.range(1) != 0;
   options.Beta = 5;
   options.Iterations = 5000;
   options.Trials = 10;
@@ -75,16 +82,63 @@ void BM_CliOliver30Algorithm(benchmark::State& bench) {
   double sum = 0;
   for (const TrialResult& r : results) sum += r.Best;
   bench.counters["mean_best"] = results.empty() ? 0 : sum / static_cast<double>(results.size());
+  const double optimum = SolveOptimum(TableOf(kOliver30), std::chrono::seconds(60), {}).Length;
+  int reached = 0;
+  std::int64_t latest = 0;
+  for (const TrialResult& r : results) {
+    if (r.Best <= optimum * (1 + 1e-12)) {
+      ++reached;
+      latest = std::max(latest, r.BestIteration);
+    }
+  }
+  bench.counters["reached"] = reached;
+  bench.counters["latest_first_iteration"] = static_cast<double>(latest);
   bench.SetLabel(TrialAlgorithmName(options));
 }
 BENCHMARK(BM_CliOliver30Algorithm)
-    ->Arg(static_cast<int>(AlgorithmKind::AS))
-    ->Arg(static_cast<int>(AlgorithmKind::EAS))
-    ->Arg(static_cast<int>(AlgorithmKind::MMAS))
-    ->Arg(static_cast<int>(AlgorithmKind::ACS))
+    ->ArgsProduct({{static_cast<int>(AlgorithmKind::AS), static_cast<int>(AlgorithmKind::EAS),
+                    static_cast<int>(AlgorithmKind::MMAS), static_cast<int>(AlgorithmKind::ACS)},
+                   {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// MMAS with 2-opt on 20 random maps of 42 cities in the 100 by 100 map (seeds 1 to 20), with its
+// authors' settings (ALFA 1, BETA 2, P 0.98, 42 ants), 10 trials of 1000 iterations on each: the
+// mean gap of the trials' best tours to the proved optimum. The goal: 0.1 % at most.
+void BM_CliRandom42MmasTwoOptGap(benchmark::State& bench) {
+  CliOptions options;
+  options.Algorithm = AlgorithmKind::MMAS;
+  options.TwoOpt = true;
+  options.Beta = 2;
+  options.P = 0.98;
+  options.Ants = CityCapacity;
+  options.Iterations = 1000;
+  options.Trials = 10;
+  options.Jobs = static_cast<std::int64_t>(std::thread::hardware_concurrency());
+  double gaps = 0;
+  int trials = 0;
+  int reached = 0;
+  for (auto _ : bench) {
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      const std::vector<Point> points = ScatteredCities(CityCapacity, seed);
+      CityList cities;
+      for (const Point& p : points) cities.Add({p.x, p.y});
+      const double optimum = SolveOptimum(TableOf(points), std::chrono::seconds(60), {}).Length;
+      TrialProgress progress;
+      for (const TrialResult& r : RunTrials(options, cities, false, progress)) {
+        gaps += (r.Best - optimum) / optimum;
+        reached += r.Best <= optimum * (1 + 1e-12) ? 1 : 0;
+        ++trials;
+      }
+    }
+  }
+  bench.counters["mean_gap_percent"] = trials == 0 ? 0 : 100 * gaps / trials;
+  bench.counters["reached"] = reached;
+  bench.counters["trials"] = trials;
+  bench.SetLabel("goal: mean gap <= 0.1 %");
+}
+BENCHMARK(BM_CliRandom42MmasTwoOptGap)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // 16 trials of 100,000 iterations at 42 cities with every history kept, as --csv keeps them.
 void BM_CliMemorySixteenLongTrials(benchmark::State& bench) {

@@ -48,7 +48,7 @@ void BM_TickOliver30(benchmark::State& bench) {
 BENCHMARK(BM_TickOliver30)->Unit(benchmark::kMicrosecond);
 
 // One iteration of each algorithm at the capacity, 42 ants, after 50 iterations; each with its
-// published persistence. The target: MMAS and ACS at most 1.3 times AS.
+// published persistence. The targets: MMAS and ACS at most 1.3 times AS.
 void BM_IterationAlgorithm(benchmark::State& bench) {
   const auto kind = static_cast<AlgorithmKind>(bench.range(0));
   const double persistence[] = {0.5, 0.5, 0.98, 0.9};
@@ -57,6 +57,7 @@ void BM_IterationAlgorithm(benchmark::State& bench) {
   Configure(state, ScatteredCities(42, 1),
             {.p = persistence[static_cast<int>(kind)], .ants = CityCapacity});
   state.Algorithm = kind;
+  state.TwoOpt = bench.range(1) != 0;
   StartAlgorithmRun(state);
   for (int tick = 0; tick < 50; ++tick) {
     RunIteration(state, made->context.Colony, made->context.Random);
@@ -65,9 +66,12 @@ void BM_IterationAlgorithm(benchmark::State& bench) {
     RunIteration(state, made->context.Colony, made->context.Random);
     benchmark::DoNotOptimize(state.BestLengthGlobal);
   }
-  bench.SetLabel(std::string(AlgorithmKindName(kind)) + ", 42 cities, 42 ants");
+  bench.SetLabel(AlgorithmName(state) + ", 42 cities, 42 ants");
 }
-BENCHMARK(BM_IterationAlgorithm)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+// With 2-opt (the second argument 1), the target: at most one AS iteration more than without.
+BENCHMARK(BM_IterationAlgorithm)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Exponents that are not whole numbers take the logarithm and exponential in every weight.
 void BM_TickFractionalExponents(benchmark::State& bench) {

@@ -28,7 +28,7 @@ echo "== benchmark smoke run"
 # The long trials' memory benchmark takes minutes, and the experiment of every algorithm some ten
 # seconds: they run only when asked for.
 ./build-test/bench/vorel_bench --benchmark_min_time=0.01 \
-  --benchmark_filter='-BM_CliMemory|BM_CliOliver30Algorithm' >/dev/null
+  --benchmark_filter='-BM_CliMemory|BM_CliOliver30Algorithm|BM_CliRandom42' >/dev/null
 ./build-test/bench/vorel_widget_bench --benchmark_min_time=0.01 >/dev/null
 ./build-test/bench/vorel_ui_bench --benchmark_filter=Maximum --benchmark_min_time=0.01 >/dev/null
 
