@@ -314,7 +314,7 @@ struct TourBuilder {
     const double alfa = state.Alfa;
     if (!(alfa == 1 || alfa == 0) || !(state.Beta == work.seenBeta)) return false;
     const bool trailItself = alfa == 1;
-    bool quick = true;
+    unsigned quick = 1;
     for (int i = 1; i < n; ++i) {
       const double* const trails = &state.Trail[i][1];
       const double* const distances = &state.Distance[i][1];
@@ -331,12 +331,13 @@ struct TourBuilder {
         const auto weight = static_cast<double>(power * visibility[j]);
         weights[j] = weight;
         work.weight[j][i] = weight;
-        // Every condition is evaluated, so that the loop has no data-dependent branch.
-        quick &= seen[j] & (seenDistances[j] == distance) & (distance != 0) &
-                 (trailItself ? std::isfinite(trail) : !std::isnan(trail)) & (weight >= 0) &
-                 (weight <= kLargeWeight) & (storedVisibility[j] <= kLargeWeight) &
-                 ((&state.Trail[j][1])[i - 1] == trail) &
-                 ((&state.Distance[j][1])[i - 1] == distance);
+        // Every condition is evaluated, as a bit, so that the loop has no data-dependent branch.
+        const auto bit = [](bool condition) { return static_cast<unsigned>(condition); };
+        quick &= bit(seen[j]) & bit(seenDistances[j] == distance) & bit(distance != 0) &
+                 bit(trailItself ? std::isfinite(trail) : !std::isnan(trail)) & bit(weight >= 0) &
+                 bit(weight <= kLargeWeight) & bit(storedVisibility[j] <= kLargeWeight) &
+                 bit((&state.Trail[j][1])[i - 1] == trail) &
+                 bit((&state.Distance[j][1])[i - 1] == distance);
       }
       if (!quick) return false;
     }
