@@ -111,10 +111,15 @@ void ConstructAcsTours(ProblemState& state, ColonyWorkspace& work, RandomSource&
   const int m = state.AntCount;
   CheckCount(n);
   CheckCount(m);
-  if (state.IterationCount == 0) ComputeAcsVisibility(state, work);
+  // Every later change of a trail weighs its edge anew: the local updates and the global one.
+  if (state.IterationCount == 0) {
+    ComputeAcsVisibility(state, work);
+    for (int i = 1; i <= n; ++i) {
+      for (int j = i + 1; j <= n; ++j) WeighAcsEdge(state, work, i, j);
+    }
+  }
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= n; ++j) state.TrailDeposit[i][j] = 0;
-    for (int j = i + 1; j <= n; ++j) WeighAcsEdge(state, work, i, j);
   }
   for (int k = 1; k <= m; ++k) {
     Slots<std::int32_t>& tour = state.AntTour[k];
@@ -145,16 +150,17 @@ void ConstructAcsTours(ProblemState& state, ColonyWorkspace& work, RandomSource&
   }
 }
 
-void AcsGlobalUpdate(ProblemState& state) {
+void AcsGlobalUpdate(ProblemState& state, ColonyWorkspace& work) {
   const int n = state.CityCount;
   const double length = state.BestLengthGlobal;
   if (n < 2 || !(length > 0)) return;
   const long double share = Evaporation(state) * Divide(1.0L, length);
   const Slots<std::int32_t>& tour = state.BestTourGlobal;
-  auto update = [&state, share](int a, int b) {
+  auto update = [&state, &work, share](int a, int b) {
     const double trail = StoreReal(static_cast<long double>(state.P) * state.Trail[a][b] + share);
     state.Trail[a][b] = trail;
     state.Trail[b][a] = trail;
+    WeighAcsEdge(state, work, a, b);
   };
   for (int p = 1; p < n; ++p) update(tour[p], tour[p + 1]);
   update(tour[n], tour[1]);
@@ -367,7 +373,7 @@ void RunIteration(ProblemState& state, ColonyWorkspace& work, RandomSource& rand
     case AlgorithmKind::ACS:
       MeasureTours(state);
       RecordBestTours(state);
-      AcsGlobalUpdate(state);
+      AcsGlobalUpdate(state, work);
       return;
   }
 }

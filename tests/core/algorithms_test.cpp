@@ -241,6 +241,27 @@ TEST(ColonySystem, GreedyOrProportionalChoice) {
   EXPECT_EQ(random.State(), 9U);
 }
 
+// The weights are weighed once per run and then with every change of a trail; after many
+// iterations they are still exactly the weights of the trail as it stands.
+TEST(ColonySystem, KeptWeightsFollowEveryTrailChange) {
+  auto made = StartedAlgorithm(AlgorithmKind::ACS, kOliver30, {.beta = 2, .p = 0.9, .ants = 10});
+  ProblemState& state = made->context.Problem;
+  const ColonyWorkspace& work = made->context.Colony;
+  for (int iteration = 0; iteration < 300; ++iteration) Iterate(*made);
+  for (int i = 1; i <= 30; ++i) {
+    for (int j = 1; j <= 30; ++j) {
+      if (i == j) continue;
+      const long double visibility = 1.0L / (static_cast<long double>(state.Distance[i][j]) *
+                                             static_cast<long double>(state.Distance[i][j]));
+      EXPECT_EQ(work.acsVisibility[i][j], static_cast<double>(visibility));
+      EXPECT_EQ(work.acsWeight[i][j],
+                static_cast<double>(state.Trail[i][j] *
+                                    static_cast<long double>(work.acsVisibility[i][j])))
+          << i << "-" << j;
+    }
+  }
+}
+
 TEST(ColonySystem, OnlyTheRunBestTourGainsInTheGlobalUpdate) {
   auto made = StartedAlgorithm(AlgorithmKind::ACS, kOliver30, {.p = 0.9, .ants = 10});
   ProblemState& state = made->context.Problem;
