@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "cli/options.h"
@@ -16,6 +17,7 @@
 #include "cli/trials.h"
 #include "src/core/algorithms.h"
 #include "src/core/analysis.h"
+#include "src/core/cityfiles.h"
 #include "src/core/colony.h"
 #include "src/core/runcontroller.h"
 #include "tests/support/builders.h"
@@ -563,6 +565,19 @@ TEST(CliProgram, CtrlCPrintsThePartialTable) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("ensaios             "), std::string::npos) << text;
   std::filesystem::remove_all(folder);
+}
+
+// The instance the README's commands name is the classic Oliver30, city for city.
+TEST(ShippedInstances, Oliver30IsTheClassicList) {
+  std::ifstream in(std::string(VOREL_INSTANCES_DIR) + "/oliver30.tsp", std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const CityList cities = ReadCityFile(bytes).Cities;
+  ASSERT_EQ(cities.Count(), static_cast<int>(kOliver30.size()));
+  for (int i = 1; i <= cities.Count(); ++i) {
+    EXPECT_EQ(cities[i].X, kOliver30[static_cast<std::size_t>(i - 1)].x) << i;
+    EXPECT_EQ(cities[i].Y, kOliver30[static_cast<std::size_t>(i - 1)].y) << i;
+  }
 }
 
 }  // namespace
