@@ -124,7 +124,7 @@ void ConstructAcsTours(ProblemState& state, ColonyWorkspace& work, RandomSource&
   for (int k = 1; k <= m; ++k) {
     Slots<std::int32_t>& tour = state.AntTour[k];
     // The start city as the Ant System draws it.
-    const auto start = static_cast<std::int32_t>(std::nearbyint(random.Next() * n));
+    const std::int32_t start = random.NextScaledRounded(static_cast<std::uint32_t>(n));
     tour[1] = start == 0 ? n : start;
     for (int p = 2; p <= n; ++p) tour[p] = 0;
     std::uint64_t all = 0;

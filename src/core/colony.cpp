@@ -627,10 +627,8 @@ void ConstructTours(ProblemState& state, ColonyWorkspace& work, RandomSource& ra
 
   for (int k = 1; k <= m; ++k) {
     Slots<std::int32_t>& tour = state.AntTour[k];
-    // A draw has at most 32 significant bits and n at most 6, so their product is exact in a
-    // double: rounding it there, to even as the stored arithmetic does, gives the same city.
-    const double scaled = random.Next() * n;
-    const auto start = static_cast<std::int32_t>(std::nearbyint(scaled));
+    // The draw times n, rounded to even as the stored arithmetic rounds it.
+    const std::int32_t start = random.NextScaledRounded(static_cast<std::uint32_t>(n));
     tour[1] = start == 0 ? n : start;
     for (int p = 2; p <= n; ++p) tour[p] = 0;
     std::uint64_t unvisited = 0;

@@ -66,6 +66,16 @@ class RandomSource {
     state_ = state_ * 134775813U + 1U;
     return static_cast<double>(state_) / 4294967296.0;
   }
+  // Next() * n rounded to the nearest integer, ties to even, worked out in integers: the draw is
+  // the new state / 2^32, so the product is the state times n over 2^32 exactly.
+  std::int32_t NextScaledRounded(std::uint32_t n) {
+    state_ = state_ * 134775813U + 1U;
+    const std::uint64_t product = std::uint64_t{state_} * n;
+    const std::uint64_t whole = product >> 32;
+    const std::uint64_t part = product & 0xFFFFFFFFU;
+    const bool up = part > 0x80000000U || (part == 0x80000000U && (whole & 1U) != 0);
+    return static_cast<std::int32_t>(whole + (up ? 1U : 0U));
+  }
   std::uint32_t State() const { return state_; }
   void SetState(std::uint32_t state) { state_ = state; }
 

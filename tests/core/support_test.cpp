@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -410,6 +411,39 @@ TEST_F(SupportTest, RandomDrawsTheCongruentialSequence) {
   const double highest = random.Next();
   EXPECT_EQ(random.State(), 0xFFFFFFFFU);
   EXPECT_LT(highest, 1.0);
+}
+
+// The integer rounding of a draw times n is the rounding, to even, of the double product, for
+// every count of cities, including the halves that decide between two cities.
+TEST_F(SupportTest, ScaledDrawRoundsAsTheProductDoes) {
+  std::vector<std::uint32_t> states = {0, 1, 0x7FFFFFFFU, 0x80000000U, 0xFFFFFFFFU};
+  for (std::uint32_t n = 1; n <= 42; ++n) {
+    // The state just before each draw that lands on a half, k + 1/2, and its neighbours.
+    for (std::uint64_t k = 0; k < n; ++k) {
+      const std::uint64_t twice = (2 * k + 1) << 31;
+      if (twice % n != 0) continue;
+      const auto half = static_cast<std::uint32_t>(twice / n);
+      states.insert(states.end(), {half - 1, half, half + 1});
+    }
+  }
+  RandomSource sequence;
+  for (int i = 0; i < 20000; ++i) {
+    sequence.Next();
+    states.push_back(sequence.State());
+  }
+  for (const std::uint32_t drawn : states) {
+    for (std::uint32_t n = 0; n <= 42; ++n) {
+      // Set the state whose successor is `drawn`: the multiplier's inverse modulo 2^32.
+      RandomSource a;
+      RandomSource b;
+      a.SetState((drawn - 1U) * 0xD94FA8CDU);
+      ASSERT_EQ((a.State() * 134775813U + 1U), drawn);
+      b.SetState(a.State());
+      const auto expected = static_cast<std::int32_t>(std::nearbyint(b.Next() * n));
+      EXPECT_EQ(a.NextScaledRounded(n), expected) << drawn << " " << n;
+      EXPECT_EQ(a.State(), b.State());
+    }
+  }
 }
 
 // --- Regional separator ------------------------------------------------------------------------
