@@ -14,12 +14,6 @@
 
 namespace {
 
-CityList Oliver30() {
-  CityList cities;
-  for (const Point& p : kOliver30) cities.Add({p.x, p.y});
-  return cities;
-}
-
 // Oliver30, ALFA 1, BETA 5, P 0.5, Q 100, 30 ants, 5000 iterations, 10 trials.
 void BM_CliOliver30Experiment(benchmark::State& bench) {
   CliOptions options;
@@ -28,7 +22,7 @@ void BM_CliOliver30Experiment(benchmark::State& bench) {
   options.Iterations = 5000;
   options.Trials = 10;
   options.Jobs = bench.range(0);
-  const CityList cities = Oliver30();
+  const CityList cities = ListOf(kOliver30);
   for (auto _ : bench) {
     TrialProgress progress;
     benchmark::DoNotOptimize(RunTrials(options, cities, false, progress));
@@ -72,7 +66,7 @@ void BM_CliOliver30Algorithm(benchmark::State& bench) {
       options.Ants = 10;
       break;
   }
-  const CityList cities = Oliver30();
+  const CityList cities = ListOf(kOliver30);
   std::vector<TrialResult> results;
   for (auto _ : bench) {
     TrialProgress progress;
@@ -122,8 +116,7 @@ void BM_CliRandom42MmasTwoOptGap(benchmark::State& bench) {
   for (auto _ : bench) {
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
       const std::vector<Point> points = ScatteredCities(CityCapacity, seed);
-      CityList cities;
-      for (const Point& p : points) cities.Add({p.x, p.y});
+      const CityList cities = ListOf(points);
       const double optimum = SolveOptimum(TableOf(points), std::chrono::seconds(60), {}).Length;
       TrialProgress progress;
       for (const TrialResult& r : RunTrials(options, cities, false, progress)) {
@@ -147,8 +140,7 @@ void BM_CliMemorySixteenLongTrials(benchmark::State& bench) {
   options.Iterations = 100000;
   options.Trials = 16;
   options.Jobs = 16;
-  CityList cities;
-  for (const Point& p : ScatteredCities(42, 1)) cities.Add({p.x, p.y});
+  const CityList cities = ListOf(ScatteredCities(42, 1));
   for (auto _ : bench) {
     TrialProgress progress;
     benchmark::DoNotOptimize(RunTrials(options, cities, true, progress));

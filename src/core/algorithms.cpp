@@ -10,10 +10,6 @@
 
 namespace {
 
-void CheckCount(int count) {
-  if (count < 0 || count > CityCapacity) throw RangeError();
-}
-
 // rho, the share of the trail that evaporates: 1 - P.
 long double Evaporation(const ProblemState& state) {
   return 1.0L - state.P;
@@ -121,16 +117,8 @@ void ConstructAcsTours(ProblemState& state, ColonyWorkspace& work, RandomSource&
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= n; ++j) state.TrailDeposit[i][j] = 0;
   }
-  for (int k = 1; k <= m; ++k) {
-    Slots<std::int32_t>& tour = state.AntTour[k];
-    // The start city as the Ant System draws it.
-    const std::int32_t start = random.NextScaledRounded(static_cast<std::uint32_t>(n));
-    tour[1] = start == 0 ? n : start;
-    for (int p = 2; p <= n; ++p) tour[p] = 0;
-    std::uint64_t all = 0;
-    for (int city = 1; city <= n; ++city) all |= std::uint64_t{1} << city;
-    work.unvisited[k] = all & ~(std::uint64_t{1} << tour[1]);
-  }
+  // The start cities as the Ant System draws them.
+  PlaceAntsAtStart(state, work, random);
   // The ants step together, so that each sees the local updates of the ants before it.
   for (int s = 2; s <= n; ++s) {
     for (int k = 1; k <= m; ++k) {

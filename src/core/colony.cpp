@@ -20,11 +20,6 @@ namespace {
   return StoreRealInline(value);
 }
 
-// The working arrays below hold CityCapacity cities and ants; a larger count must not reach them.
-void CheckCount(int count) {
-  if (count < 0 || count > CityCapacity) throw RangeError();
-}
-
 // --- Run start ---------------------------------------------------------------------------------
 
 void DrawMarker(const ProblemState& state, Canvas& map, int city) {
@@ -354,56 +349,50 @@ struct TourBuilder {
     return ChooseCandidate(draw, 360.0 * draw, total, listed);
   }
 
-  // Step `step` of the G ants from `first` on, with `count` candidates each (more than two): the
-  // running sums of the ants are built in one loop, so that their addition chains overlap.
-  template <int G>
-  void QuickSteps(int first, int step, int count) {
-    const double* rows[G];
-    double sum[G];
-    for (int g = 0; g < G; ++g) {
-      const int ant = first + g;
-      const int from = (&state.AntTour[ant][1])[step - 2];
-      (&state.ChoiceWeight[ant][1])[from - 1] = 0;
-      rows[g] = work.weight[from];
-      sum[g] = 0;
+  // Places the ant's city of step `step` on the quick path, and takes it out of the ant's list:
+  // `atMost` of the ant's `count` running sums lie at or below draw * total, `previous` and `next`
+  // are the sums either side of that place (read only where such a sum exists), and `row` holds
+  // the weights from the ant's city.
+  void PlaceQuickChoice(int ant, int step, int count, const double* row, double total, int atMost,
+                        double previous, double next) {
+    std::int32_t* const candidates = work.left[ant];
+    const double draw = work.draws[ant];
+    const double target = draw * total;
+    const double margin = total * 0x1p-32;
+    const bool clearlyAfterPrevious = atMost == 0 || previous < target - margin;
+    const bool clearlyBeforeNext = atMost == count || next > target + margin;
+    int chosen = atMost == count ? 0 : atMost;
+    if (!(total >= kSmallTotal)) [[unlikely]] {
+      chosen = LazyChoice((&state.AntTour[ant][1])[step - 2], candidates, count, draw);
+    } else if (!(clearlyAfterPrevious && clearlyBeforeNext)) [[unlikely]] {
+      for (int j = 0; j < count; ++j) work.raw[j] = row[candidates[j]];
+      chosen = ChooseOnBounds(360.0 * draw, count);
     }
-    state.CurrentCity = (&state.AntTour[first + G - 1][1])[step - 2];
-    for (int i = 0; i < count; ++i) {
-      for (int g = 0; g < G; ++g) {
-        sum[g] += rows[g][work.left[first + g][i]];
-        work.groupRunning[g][i] = sum[g];
-      }
-    }
-    for (int g = 0; g < G; ++g) {
-      for (int i = count; i < count + 3; ++i) {
-        work.groupRunning[g][i] = std::numeric_limits<double>::infinity();
-      }
-    }
-    for (int g = 0; g < G; ++g) {
-      const int ant = first + g;
-      std::int32_t* const candidates = work.left[ant];
-      const double* const running = work.groupRunning[g];
-      const double draw = work.draws[ant];
-      const double total = sum[g];
-      const double target = draw * total;
-      const double margin = total * 0x1p-32;
-      const int i = CountAtMost(running, count, target);
-      const bool clearlyAfterPrevious = i == 0 || running[i - 1] < target - margin;
-      const bool clearlyBeforeNext = i == count || running[i] > target + margin;
-      int chosen = i == count ? 0 : i;
-      if (!(total >= kSmallTotal)) [[unlikely]] {
-        chosen = LazyChoice((&state.AntTour[ant][1])[step - 2], candidates, count, draw);
-      } else if (!(clearlyAfterPrevious && clearlyBeforeNext)) [[unlikely]] {
-        for (int j = 0; j < count; ++j) work.raw[j] = rows[g][candidates[j]];
-        chosen = ChooseOnBounds(360.0 * draw, count);
-      }
-      (&state.AntTour[ant][1])[step - 1] = candidates[chosen];
-      TakeOut(candidates, count, chosen);
-    }
+    (&state.AntTour[ant][1])[step - 1] = candidates[chosen];
+    TakeOut(candidates, count, chosen);
   }
 
-  // The same step for G ants (an even number) taken in pairs: the two running sums of a pair are
-  // added side by side in one register, lane by lane the same additions as one by one.
+  // Step `step` of one ant on the quick path, with `count` candidates (more than two).
+  void QuickStep(int ant, int step, int count) {
+    const int from = (&state.AntTour[ant][1])[step - 2];
+    (&state.ChoiceWeight[ant][1])[from - 1] = 0;
+    const double* const row = work.weight[from];
+    state.CurrentCity = from;
+    double* const running = work.loneRunning;
+    double sum = 0;
+    for (int i = 0; i < count; ++i) {
+      sum += row[work.left[ant][i]];
+      running[i] = sum;
+    }
+    for (int i = count; i < count + 3; ++i) running[i] = std::numeric_limits<double>::infinity();
+    const int atMost = CountAtMost(running, count, work.draws[ant] * sum);
+    PlaceQuickChoice(ant, step, count, row, sum, atMost, atMost > 0 ? running[atMost - 1] : 0,
+                     running[atMost]);
+  }
+
+  // The same step for G ants (an even number) taken in pairs, so that their addition chains
+  // overlap: the two running sums of a pair are added side by side in one register, lane by lane
+  // the same additions as one by one.
   template <int G>
   void QuickPairedSteps(int first, int step, int count) {
     static_assert(G % 2 == 0 && G <= ColonyGroup);
@@ -454,26 +443,11 @@ struct TourBuilder {
       _mm_storeh_pd(&totals[2 * p + 1], sum[p]);
     }
     for (int g = 0; g < G; ++g) {
-      const int ant = first + g;
       const int lane = g % 2;
       const double(*const running)[2] = work.pairRunning[g / 2];
-      std::int32_t* const candidates = work.left[ant];
-      const double draw = work.draws[ant];
-      const double total = totals[g];
-      const double target = draw * total;
-      const double margin = total * 0x1p-32;
-      const int i = counted[g];
-      const bool clearlyAfterPrevious = i == 0 || running[i - 1][lane] < target - margin;
-      const bool clearlyBeforeNext = i == count || running[i][lane] > target + margin;
-      int chosen = i == count ? 0 : i;
-      if (!(total >= kSmallTotal)) [[unlikely]] {
-        chosen = LazyChoice((&state.AntTour[ant][1])[step - 2], candidates, count, draw);
-      } else if (!(clearlyAfterPrevious && clearlyBeforeNext)) [[unlikely]] {
-        for (int j = 0; j < count; ++j) work.raw[j] = rows[g][candidates[j]];
-        chosen = ChooseOnBounds(360.0 * draw, count);
-      }
-      (&state.AntTour[ant][1])[step - 1] = candidates[chosen];
-      TakeOut(candidates, count, chosen);
+      const int atMost = counted[g];
+      PlaceQuickChoice(first + g, step, count, rows[g], totals[g], atMost,
+                       atMost > 0 ? running[atMost - 1][lane] : 0, running[atMost][lane]);
     }
   }
 
@@ -525,7 +499,7 @@ struct TourBuilder {
         QuickPairedSteps<2>(k, s, count);
         k += 2;
       }
-      if (k <= m) QuickSteps<1>(k, s, count);
+      if (k <= m) QuickStep(k, s, count);
     }
     if (n - 1 >= 2) {
       for (int k = 1; k <= m; ++k) QuickLastTwo(k, n - 1);
@@ -606,6 +580,23 @@ void DrawRunStart(const ProblemState& state, Canvas& map) {
   for (int city = 1; city <= state.CityCount; ++city) DrawMarker(state, map, city);
 }
 
+void PlaceAntsAtStart(ProblemState& state, ColonyWorkspace& work, RandomSource& random) {
+  const int n = state.CityCount;
+  const int m = state.AntCount;
+  CheckCount(n);
+  CheckCount(m);
+  std::uint64_t all = 0;
+  for (int city = 1; city <= n; ++city) all |= std::uint64_t{1} << city;
+  for (int k = 1; k <= m; ++k) {
+    Slots<std::int32_t>& tour = state.AntTour[k];
+    // The draw times n, rounded to even as the stored arithmetic rounds it.
+    const std::int32_t start = random.NextScaledRounded(static_cast<std::uint32_t>(n));
+    tour[1] = start == 0 ? n : start;
+    for (int p = 2; p <= n; ++p) tour[p] = 0;
+    work.unvisited[k] = all & ~(std::uint64_t{1} << tour[1]);
+  }
+}
+
 void ConstructTours(ProblemState& state, ColonyWorkspace& work, RandomSource& random) {
   const int n = state.CityCount;
   const int m = state.AntCount;
@@ -624,17 +615,7 @@ void ConstructTours(ProblemState& state, ColonyWorkspace& work, RandomSource& ra
   TourBuilder builder{state, work, random};
   const bool quick = builder.WeighAllEdges();
   if (!quick) builder.ResetConstruction();
-
-  for (int k = 1; k <= m; ++k) {
-    Slots<std::int32_t>& tour = state.AntTour[k];
-    // The draw times n, rounded to even as the stored arithmetic rounds it.
-    const std::int32_t start = random.NextScaledRounded(static_cast<std::uint32_t>(n));
-    tour[1] = start == 0 ? n : start;
-    for (int p = 2; p <= n; ++p) tour[p] = 0;
-    std::uint64_t unvisited = 0;
-    for (int city = 1; city <= n; ++city) unvisited |= std::uint64_t{1} << city;
-    work.unvisited[k] = unvisited & ~(std::uint64_t{1} << tour[1]);
-  }
+  PlaceAntsAtStart(state, work, random);
 
   if (quick) {
     builder.QuickConstruction();

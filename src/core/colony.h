@@ -15,6 +15,9 @@ void StartRun(ProblemState& state);
 // Run start on the map: cleared, then every city's marker.
 void DrawRunStart(const ProblemState& state, Canvas& map);
 
+// Every ant's start city, drawn from `random`, the rest of its tour emptied, and the cities it has
+// still to visit; as every construction begins.
+void PlaceAntsAtStart(ProblemState& state, ColonyWorkspace& work, RandomSource& random);
 // Every ant builds a closed tour by the trail-and-visibility roulette, drawing from `random`.
 void ConstructTours(ProblemState& state, ColonyWorkspace& work, RandomSource& random);
 

@@ -60,10 +60,9 @@ struct ColonyWorkspace {
   // running sums.
   double raw[ColonySlots] = {};
   double running[ColonySlots] = {};
-  // The plain running sums of the ants that take one step together on the quick path, one row per
-  // ant of the group.
-  // Room for the infinities after the longest list.
-  double groupRunning[ColonyGroup][ColonySlots + 4] = {};
+  // The plain running sums of a lone ant's step on the quick path, with room for the infinities
+  // after the longest list.
+  double loneRunning[ColonySlots + 4] = {};
   // The same for ants taken in pairs, the two sums of one candidate side by side.
   alignas(16) double pairRunning[ColonyGroup / 2][ColonySlots][2] = {};
   // [ant]: the draw of the step being taken, on the quick path.

@@ -29,10 +29,6 @@ constexpr double kPruneTolerance = 1e-9;
 // Enough cuts per round to close many subtours at once, few enough to keep each LP small.
 constexpr int kMaxCutsPerRound = 60;
 
-void CheckCount(int count) {
-  if (count < 0 || count > CityCapacity) throw RangeError();
-}
-
 std::uint64_t Bit(int city) {
   return std::uint64_t{1} << city;
 }

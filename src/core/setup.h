@@ -33,6 +33,11 @@ class Slots {
 template <typename T>
 using SlotMatrix = Slots<Slots<T>>;
 
+// The working arrays hold CityCapacity cities and ants; a larger count must not reach them.
+inline void CheckCount(int count) {
+  if (count < 0 || count > CityCapacity) throw RangeError();
+}
+
 // The colony's rule: the Ant System, or one of its successors.
 enum class AlgorithmKind : std::int32_t {
   AS,    // the Ant System: every ant lays Q / its length

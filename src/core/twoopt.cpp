@@ -7,11 +7,6 @@
 
 namespace {
 
-// The working arrays hold CityCapacity cities and ants; a larger count must not reach them.
-void CheckCount(int count) {
-  if (count < 0 || count > CityCapacity) throw RangeError();
-}
-
 // A move is taken only when its gain exceeds this fraction of the two removed edges. The gain is
 // four stored distances summed two by two and subtracted: its rounding error is a few units in
 // the last place of the removed edges' sum, some 1e-16 of it. Above the threshold the exact gain

@@ -204,12 +204,6 @@ TEST(CliOptions, EveryBadArgumentGetsOneClearLine) {
   }
 }
 
-CityList ListOf(const std::vector<Point>& points) {
-  CityList cities;
-  for (const Point& p : points) cities.Add({p.x, p.y});
-  return cities;
-}
-
 std::vector<TrialResult> RunAll(CliOptions options, const CityList& cities, bool history = true) {
   TrialProgress progress;
   return RunTrials(options, cities, history, progress);

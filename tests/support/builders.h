@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "src/core/citylist.h"
 #include "src/core/colony.h"
 #include "src/core/context.h"
 #include "src/core/optimum.h"
@@ -59,6 +60,13 @@ inline std::vector<Point> ScatteredCities(int count, std::uint32_t seed) {
     const double y = (seed >> 8) % 1000 / 10.0;
     cities.push_back({x, y});
   }
+  return cities;
+}
+
+// The points as the city list that typing them one by one gives.
+inline CityList ListOf(const std::vector<Point>& points) {
+  CityList cities;
+  for (const Point& p : points) cities.Add({p.x, p.y});
   return cities;
 }
 
