@@ -1,6 +1,5 @@
 // The choice of the colony's rule on the parameter panel: the boxes each rule reads, its checks,
 // "Valores recomendados", and where a run of anything but plain AS names it.
-#include <unistd.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,10 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
-#include <sstream>
 
 #include "src/core/algorithms.h"
 #include "src/core/cityfiles.h"
@@ -293,26 +290,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Runs ------------------------------------------------------------------------------------
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 class AlgorithmRun : public AlgorithmChoice {
  public:
   void SetUp() override {
     AlgorithmChoice::SetUp();
-    folder = fs::temp_directory_path() / ("vorel-algorithm-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    startDir = fs::current_path();
+    scratch.emplace("algorithm");
+    folder = scratch->Path();
   }
   void TearDown() override {
-    // A confirmed save dialog moves the current folder into the one about to go.
-    fs::current_path(startDir);
-    fs::remove_all(folder);
+    scratch.reset();
     AlgorithmChoice::TearDown();
   }
   // "Limpar", saving the report and declining the map; the report's bytes.
@@ -325,8 +311,8 @@ class AlgorithmRun : public AlgorithmChoice {
     return ReadFile(report);
   }
 
+  std::optional<ScratchFolder> scratch;
   fs::path folder;
-  fs::path startDir;
 };
 
 struct Shown {

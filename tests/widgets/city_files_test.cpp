@@ -1,10 +1,9 @@
 // "Abrir…" and "Salvar…" on the city panel and "Exportar rota…" in the analysis window, with
 // real files in a folder of the test's own and the dialogs answered by the script.
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "src/core/cityfiles.h"
 #include "src/core/citymap.h"
@@ -21,27 +20,18 @@ class CityFiles : public AppFixture {
  public:
   void SetUp() override {
     AppFixture::SetUp();
-    folder = fs::temp_directory_path() / ("vorel-city-files-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    start = fs::current_path();
+    scratch.emplace("city-files");
+    folder = scratch->Path();
     OpenCityPanel();
   }
   void TearDown() override {
-    fs::current_path(start);
-    fs::remove_all(folder);
+    scratch.reset();
     AppFixture::TearDown();
   }
   std::string Put(const std::string& name, const std::string& bytes) {
     const fs::path path = folder / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path.string();
-  }
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
   }
   void Open(const std::string& path) {
     dialogs.AnswerOpen(path);
@@ -58,7 +48,7 @@ class CityFiles : public AppFixture {
   }
 
   fs::path folder;
-  fs::path start;
+  std::optional<ScratchFolder> scratch;
 };
 
 const char* const kFiveCities =
@@ -176,7 +166,7 @@ TEST_F(CityFiles, SavedThenOpenedGivesTheSameListBitForBit) {
   const CityList saved = CitiesOf(Problem());
   dialogs.AnswerSave((folder / "lista.tsp").string());
   Click(form2->BitBtn14);
-  const std::string bytes = Read(folder / "lista.tsp");
+  const std::string bytes = ReadFile(folder / "lista.tsp");
   EXPECT_EQ(bytes.rfind("NAME : lista", 0) == 0 || bytes.rfind("NAME: lista", 0) == 0, true)
       << bytes;
   EXPECT_EQ(bytes, TsplibText(saved, "lista"));
@@ -202,7 +192,7 @@ TEST_F(CityFiles, TheRunBestTourExportsAsATsplibTour) {
   Click(form3->BitBtn2);
   std::vector<int> tour;
   for (int p = 1; p <= 4; ++p) tour.push_back(Problem().BestTourGlobal[p]);
-  EXPECT_EQ(Read(folder / "melhor.tour"), TourText(tour, "melhor"));
+  EXPECT_EQ(ReadFile(folder / "melhor.tour"), TourText(tour, "melhor"));
 }
 
 }  // namespace

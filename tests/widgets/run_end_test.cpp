@@ -1,10 +1,8 @@
 // Leaving and clearing a run: the report and route-map offers, "Sair" and "Limpar".
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "tests/widgets/app_fixture.h"
 
@@ -13,29 +11,21 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = ScriptedDialogs::Kind;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 class RunEnd : public AppFixture {
  public:
   void SetUp() override {
     AppFixture::SetUp();
-    folder = fs::temp_directory_path() / ("vorel-run-end-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    startDir = fs::current_path();
+    scratch.emplace("run-end");
+    folder = scratch->Path();
+    startDir = scratch->Start();
   }
   void TearDown() override {
-    fs::current_path(startDir);
-    fs::remove_all(folder);
+    scratch.reset();
     AppFixture::TearDown();
   }
   std::vector<std::string> Questions() const { return dialogs.Texts(Kind::Confirm); }
 
+  std::optional<ScratchFolder> scratch;
   fs::path folder;
   fs::path startDir;
 };
