@@ -34,9 +34,11 @@ void DrawMarker(const ProblemState& state, Canvas& map, int city) {
 // The wheel is decided without building it where that is safe. Bound i is 360 times the sum of
 // the normalised weights of candidates 1..i, each rounded; it differs from 360 times a plain
 // running sum of the raw weights divided by their plain total by a few units in the last place
-// of 360, about 1e-11. Where the running sums lie clearly (by a 2^-32 fraction of the total, that
-// is 8e-8 on the wheel) on one side of draw times the total, the bounds lie on the same side of
-// the wheel position R = 360 * draw, and the choice is the same. Only a position within a hair of
+// of 360, about 1e-11. The same holds for running sums added in any grouping: a sum of at most
+// 48 non-negative terms, however grouped, lies within 47 units of 2^-53 of the total from the
+// exact one. Where the running sums lie clearly (by a 2^-32 fraction of the total, that is 8e-8
+// on the wheel) on one side of draw times the total, the bounds lie on the same side of the
+// wheel position R = 360 * draw, and the choice is the same. Only a position within a hair of
 // a bound, a total too small or too large for that reasoning, and the two-candidate step, whose
 // weights are the ones left in ChoiceWeight, take the weight sum and bounds as stored values.
 // The weights of the other steps are read by their own wheel only and weighed anew at the next
@@ -50,38 +52,13 @@ constexpr double kLargeTotal = 0x1p1000;
 // The largest edge weight of the quick path: 41 of them sum well below kLargeTotal.
 constexpr double kLargeWeight = kLargeTotal / 64;
 
-// How many of the running sums lie at or below the target. The sums are followed by at least
-// three infinities, so whole blocks of four count nothing beyond them; counting all of them,
-// without an early exit or a tail, keeps the loop free of data-dependent branches.
-int CountAtMost(const double* running, int count, double target) {
-  const __m128d bound = _mm_set1_pd(target);
-  __m128i even = _mm_setzero_si128();
-  __m128i odd = _mm_setzero_si128();
-  for (int j = 0; j < count; j += 4) {
-    // A true comparison is all ones, that is -1 in each 64-bit lane.
-    even = _mm_sub_epi64(even, _mm_castpd_si128(_mm_cmple_pd(_mm_loadu_pd(running + j), bound)));
-    odd = _mm_sub_epi64(odd, _mm_castpd_si128(_mm_cmple_pd(_mm_loadu_pd(running + j + 2), bound)));
-  }
-  const __m128i both = _mm_add_epi64(even, odd);
-  const __m128i sum = _mm_add_epi64(both, _mm_unpackhi_epi64(both, both));
-  return _mm_cvtsi128_si32(sum);
-}
-
-// Takes candidate `chosen` out of the first `count` entries of the list, moving the later ones up.
-// Blocks of four with a blend instead of a copy whose length varies keep the loop free of
-// data-dependent branches. It reads up to four entries past the list and writes up to two
-// entries past the shortened one, which the list's spare slots hold.
-void TakeOut(std::int32_t* list, int count, int chosen) {
-  const __m128i before = _mm_set1_epi32(chosen - 1);
-  __m128i index = _mm_setr_epi32(0, 1, 2, 3);
-  for (int j = 0; j < count - 1; j += 4) {
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + j));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + j + 1));
-    const __m128i later = _mm_cmpgt_epi32(index, before);
-    const __m128i moved = _mm_or_si128(_mm_and_si128(later, next), _mm_andnot_si128(later, here));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(list + j), moved);
-    index = _mm_add_epi32(index, _mm_set1_epi32(4));
-  }
+// The candidates' weights among cities 4q .. 4q+3 of `row`, the others as +0, in two pairs;
+// `keep` holds the ant's masks by city.
+[[gnu::always_inline]] inline void MaskedQuad(const double* row, const std::uint64_t* keep,
+                                              int quad, __m128d& low, __m128d& high) {
+  const auto* const lanes = reinterpret_cast<const __m128i*>(keep + 4 * quad);
+  low = _mm_and_pd(_mm_load_pd(row + 4 * quad), _mm_castsi128_pd(_mm_load_si128(lanes)));
+  high = _mm_and_pd(_mm_load_pd(row + 4 * quad + 2), _mm_castsi128_pd(_mm_load_si128(lanes + 1)));
 }
 
 // One construction: the state's ants build their tours with the context's working arrays and
@@ -339,116 +316,118 @@ struct TourBuilder {
     return true;
   }
 
-  // The choice of the lazy path for one step of the quick path, with the candidates of `list`:
-  // the weight table is whole, so weighing the step anew gives the same weights.
-  int LazyChoice(int from, const std::int32_t* list, int count, double draw) {
-    std::uint64_t unvisited = 0;
-    for (int i = 0; i < count; ++i) unvisited |= std::uint64_t{1} << list[i];
+  // The city the lazy path chooses for one step of the quick path: the weight table is whole, so
+  // weighing the step anew gives the same weights.
+  int LazyChoice(int from, std::uint64_t unvisited, double draw) {
     int listed = 0;
     const double total = WeighCandidates(from, unvisited, listed);
-    return ChooseCandidate(draw, 360.0 * draw, total, listed);
+    return work.candidates[ChooseCandidate(draw, 360.0 * draw, total, listed)];
   }
 
-  // Places the ant's city of step `step` on the quick path, and takes it out of the ant's list:
-  // `atMost` of the ant's `count` running sums lie at or below draw * total, `previous` and `next`
-  // are the sums either side of that place (read only where such a sum exists), and `row` holds
-  // the weights from the ant's city.
-  void PlaceQuickChoice(int ant, int step, int count, const double* row, double total, int atMost,
-                        double previous, double next) {
-    std::int32_t* const candidates = work.left[ant];
+  // The city of a quick-path step that the sums did not decide: by the lazy path where the total
+  // is too small for the reasoning above, on the stored bounds otherwise.
+  int UndecidedChoice(int from, std::uint64_t unvisited, double draw, double total) {
+    if (!(total >= kSmallTotal)) return LazyChoice(from, unvisited, draw);
+    const double* const row = work.weight[from];
+    int count = 0;
+    for (std::uint64_t left = unvisited; left != 0; left &= left - 1) {
+      const int city = std::countr_zero(left);
+      work.candidates[count] = city;
+      work.raw[count] = row[city];
+      ++count;
+    }
+    return work.candidates[ChooseOnBounds(360.0 * draw, count)];
+  }
+
+  // Step `step` of one ant on the quick path, with more than two candidates, on a map of at most
+  // 8 * Blocks - 1 cities. The ant's weight row is read whole, in blocks of eight cities, with the
+  // cities already visited masked to +0: adding +0 changes no sum, so the sums are sums of the
+  // candidates' weights in candidate order, only grouped differently. The block sums find the
+  // block where the running sum passes draw * total, and the running sums through that block's
+  // cities find the candidate. No loop here depends on the data, so that the steps of
+  // consecutive ants overlap.
+  template <int Blocks>
+  void MaskedStep(int ant, int step) {
+    std::int32_t* const tour = &state.AntTour[ant][1];
+    const int from = tour[step - 2];
+    (&state.ChoiceWeight[ant][1])[from - 1] = 0;
+    state.CurrentCity = from;
+    const double* const row = work.weight[from];
+    const std::uint64_t* const keep = work.keep[ant];
+
+    double prefix[Blocks];
+    double total = 0;
+#pragma GCC unroll 8
+    for (int b = 0; b < Blocks; ++b) {
+      __m128d w0, w1, w2, w3;
+      MaskedQuad(row, keep, 2 * b, w0, w1);
+      MaskedQuad(row, keep, 2 * b + 1, w2, w3);
+      const __m128d pairs = _mm_add_pd(_mm_add_pd(w0, w1), _mm_add_pd(w2, w3));
+      total += _mm_cvtsd_f64(_mm_add_sd(pairs, _mm_unpackhi_pd(pairs, pairs)));
+      prefix[b] = total;
+    }
     const double draw = work.draws[ant];
     const double target = draw * total;
+    int block = 0;  // the blocks whose running sum lies at or below the target
+#pragma GCC unroll 8
+    for (int b = 0; b < Blocks; ++b) block += prefix[b] <= target ? 1 : 0;
+
+    // Past the last block the sums decide nothing (draw * total lies below the total by far less
+    // than the margin); the last block stands in for it.
+    const int b = block < Blocks ? block : Blocks - 1;
+    const double base = b > 0 ? prefix[b - 1] : 0;
+    // The running sums through the block's cities, two by two: (a0, a0 + a1), then each pair
+    // raised by the sum through the pair before it, then by the sum before the block. A sum of
+    // non-negative terms never decreases when a term grows, so they never decrease either.
+    __m128d w0, w1, w2, w3;
+    MaskedQuad(row, keep, 2 * b, w0, w1);
+    MaskedQuad(row, keep, 2 * b + 1, w2, w3);
+    const __m128d zero = _mm_setzero_pd();
+    __m128d r0 = _mm_add_pd(w0, _mm_unpacklo_pd(zero, w0));
+    __m128d r1 = _mm_add_pd(w1, _mm_unpacklo_pd(zero, w1));
+    __m128d r2 = _mm_add_pd(w2, _mm_unpacklo_pd(zero, w2));
+    __m128d r3 = _mm_add_pd(w3, _mm_unpacklo_pd(zero, w3));
+    r1 = _mm_add_pd(r1, _mm_unpackhi_pd(r0, r0));
+    r2 = _mm_add_pd(r2, _mm_unpackhi_pd(r1, r1));
+    r3 = _mm_add_pd(r3, _mm_unpackhi_pd(r2, r2));
+    const __m128d lifted = _mm_set1_pd(base);
+    r0 = _mm_add_pd(r0, lifted);
+    r1 = _mm_add_pd(r1, lifted);
+    r2 = _mm_add_pd(r2, lifted);
+    r3 = _mm_add_pd(r3, lifted);
+    // Bit c: the sum through city 8b + c lies at or below the target; as the sums never decrease,
+    // the set bits come first and count the cities before the chosen one.
+    const __m128d at = _mm_set1_pd(target);
+    const unsigned below = static_cast<unsigned>(_mm_movemask_pd(_mm_cmple_pd(r0, at))) |
+                           static_cast<unsigned>(_mm_movemask_pd(_mm_cmple_pd(r1, at))) << 2 |
+                           static_cast<unsigned>(_mm_movemask_pd(_mm_cmple_pd(r2, at))) << 4 |
+                           static_cast<unsigned>(_mm_movemask_pd(_mm_cmple_pd(r3, at))) << 6;
+    // The sums either side of the target decide the choice when both lie clear of it by the
+    // margin; as the sums never decrease, that is when none of them lies within the margin.
     const double margin = total * 0x1p-32;
-    const bool clearlyAfterPrevious = atMost == 0 || previous < target - margin;
-    const bool clearlyBeforeNext = atMost == count || next > target + margin;
-    int chosen = atMost == count ? 0 : atMost;
-    if (!(total >= kSmallTotal)) [[unlikely]] {
-      chosen = LazyChoice((&state.AntTour[ant][1])[step - 2], candidates, count, draw);
-    } else if (!(clearlyAfterPrevious && clearlyBeforeNext)) [[unlikely]] {
-      for (int j = 0; j < count; ++j) work.raw[j] = row[candidates[j]];
-      chosen = ChooseOnBounds(360.0 * draw, count);
-    }
-    (&state.AntTour[ant][1])[step - 1] = candidates[chosen];
-    TakeOut(candidates, count, chosen);
+    const __m128d low = _mm_set1_pd(target - margin);
+    const __m128d high = _mm_set1_pd(target + margin);
+    const auto near = [low, high](__m128d sums) {
+      return _mm_and_pd(_mm_cmpge_pd(sums, low), _mm_cmple_pd(sums, high));
+    };
+    const int anyNear =
+        _mm_movemask_pd(_mm_or_pd(_mm_or_pd(near(r0), near(r1)), _mm_or_pd(near(r2), near(r3))));
+    const bool decided = total >= kSmallTotal && block < Blocks && below != 0xFFU && anyNear == 0 &&
+                         base < target - margin;
+    // The city whose weight takes the sum past the target has a weight above +0, so it is a
+    // candidate.
+    int chosen = 8 * b + std::countr_one(below);
+    const std::uint64_t unvisited = work.unvisited[ant];
+    if (!decided) [[unlikely]]
+      chosen = UndecidedChoice(from, unvisited, draw, total);
+    tour[step - 1] = chosen;
+    work.unvisited[ant] = unvisited & ~(std::uint64_t{1} << chosen);
+    work.keep[ant][chosen] = 0;
   }
 
-  // Step `step` of one ant on the quick path, with `count` candidates (more than two).
-  void QuickStep(int ant, int step, int count) {
-    const int from = (&state.AntTour[ant][1])[step - 2];
-    (&state.ChoiceWeight[ant][1])[from - 1] = 0;
-    const double* const row = work.weight[from];
-    state.CurrentCity = from;
-    double* const running = work.loneRunning;
-    double sum = 0;
-    for (int i = 0; i < count; ++i) {
-      sum += row[work.left[ant][i]];
-      running[i] = sum;
-    }
-    for (int i = count; i < count + 3; ++i) running[i] = std::numeric_limits<double>::infinity();
-    const int atMost = CountAtMost(running, count, work.draws[ant] * sum);
-    PlaceQuickChoice(ant, step, count, row, sum, atMost, atMost > 0 ? running[atMost - 1] : 0,
-                     running[atMost]);
-  }
-
-  // The same step for G ants (an even number) taken in pairs, so that their addition chains
-  // overlap: the two running sums of a pair are added side by side in one register, lane by lane
-  // the same additions as one by one.
-  template <int G>
-  void QuickPairedSteps(int first, int step, int count) {
-    static_assert(G % 2 == 0 && G <= ColonyGroup);
-    constexpr int Pairs = G / 2;
-    const double* rows[G];
-    const std::int32_t* lists[G];
-    for (int g = 0; g < G; ++g) {
-      const int ant = first + g;
-      const int from = (&state.AntTour[ant][1])[step - 2];
-      (&state.ChoiceWeight[ant][1])[from - 1] = 0;
-      rows[g] = work.weight[from];
-      lists[g] = work.left[ant];
-    }
-    state.CurrentCity = (&state.AntTour[first + G - 1][1])[step - 2];
-    __m128d sum[Pairs];
-    for (int p = 0; p < Pairs; ++p) sum[p] = _mm_setzero_pd();
-    for (int i = 0; i < count; ++i) {
-      for (int p = 0; p < Pairs; ++p) {
-        const __m128d low = _mm_load_sd(rows[2 * p] + lists[2 * p][i]);
-        const __m128d both = _mm_loadh_pd(low, rows[2 * p + 1] + lists[2 * p + 1][i]);
-        sum[p] = _mm_add_pd(sum[p], both);
-        _mm_store_pd(work.pairRunning[p][i], sum[p]);
-      }
-    }
-    // How many running sums of each ant lie at or below its target, both ants of a pair at once;
-    // every sum is counted, so that the loop has no data-dependent branch.
-    int counted[G];
-    double totals[G];
-    for (int p = 0; p < Pairs; ++p) {
-      const __m128d target = _mm_mul_pd(_mm_loadu_pd(&work.draws[first + 2 * p]), sum[p]);
-      __m128i even = _mm_setzero_si128();
-      __m128i odd = _mm_setzero_si128();
-      int i = 0;
-      for (; i + 1 < count; i += 2) {
-        even = _mm_sub_epi64(
-            even, _mm_castpd_si128(_mm_cmple_pd(_mm_load_pd(work.pairRunning[p][i]), target)));
-        odd = _mm_sub_epi64(
-            odd, _mm_castpd_si128(_mm_cmple_pd(_mm_load_pd(work.pairRunning[p][i + 1]), target)));
-      }
-      if (i < count) {
-        even = _mm_sub_epi64(
-            even, _mm_castpd_si128(_mm_cmple_pd(_mm_load_pd(work.pairRunning[p][i]), target)));
-      }
-      const __m128i lanes = _mm_add_epi64(even, odd);
-      counted[2 * p] = _mm_cvtsi128_si32(lanes);
-      counted[2 * p + 1] = _mm_cvtsi128_si32(_mm_unpackhi_epi64(lanes, lanes));
-      _mm_storel_pd(&totals[2 * p], sum[p]);
-      _mm_storeh_pd(&totals[2 * p + 1], sum[p]);
-    }
-    for (int g = 0; g < G; ++g) {
-      const int lane = g % 2;
-      const double(*const running)[2] = work.pairRunning[g / 2];
-      const int atMost = counted[g];
-      PlaceQuickChoice(first + g, step, count, rows[g], totals[g], atMost,
-                       atMost > 0 ? running[atMost - 1][lane] : 0, running[atMost][lane]);
-    }
+  template <int Blocks>
+  void MaskedSteps(int step) {
+    for (int k = 1; k <= state.AntCount; ++k) MaskedStep<Blocks>(k, step);
   }
 
   // The two-candidate step of one ant on the quick path.
@@ -456,8 +435,9 @@ struct TourBuilder {
     state.CurrentCity = state.AntTour[ant][step - 1];
     state.ChoiceWeight[ant][state.CurrentCity] = 0;
     const double* const row = work.weight[state.CurrentCity];
-    const int first = work.left[ant][0];
-    const int second = work.left[ant][1];
+    const std::uint64_t unvisited = work.unvisited[ant];
+    const int first = std::countr_zero(unvisited);
+    const int second = std::countr_zero(unvisited & (unvisited - 1));
     work.candidates[0] = first;
     work.candidates[1] = second;
     work.raw[0] = row[first];
@@ -465,8 +445,7 @@ struct TourBuilder {
     // No trail left on either edge: the lazy path weighs them by visibility instead.
     if (!(work.raw[0] + work.raw[1] > 0)) [[unlikely]] {
       int listed = 0;
-      WeighCandidates(state.CurrentCity, (std::uint64_t{1} << first) | (std::uint64_t{1} << second),
-                      listed);
+      WeighCandidates(state.CurrentCity, unvisited, listed);
     }
     PlaceLastTwo(ant, step, 360.0 * random.Next());
   }
@@ -474,32 +453,41 @@ struct TourBuilder {
   void QuickConstruction() {
     const int n = state.CityCount;
     const int m = state.AntCount;
+    // Cities 0 .. n, in whole blocks; city 0 and the cities past n are never candidates.
+    const int blocks = (n + 8) / 8;
     for (int k = 1; k <= m; ++k) {
-      const int start = state.AntTour[k][1];
-      std::int32_t* const list = work.left[k];
-      int count = 0;
-      // Every city is written; the start city is overwritten by the next one, or left past the
-      // end of the list.
-      for (int city = 1; city <= n; ++city) {
-        list[count] = city;
-        count += city != start ? 1 : 0;
+      const std::uint64_t unvisited = work.unvisited[k];
+      std::uint64_t* const keep = work.keep[k];
+      for (int city = 0; city < ColonyRowSpan; ++city) {
+        keep[city] = (unvisited >> city & 1U) != 0 ? ~std::uint64_t{0} : 0;
       }
     }
     for (int s = 2; s <= n - 2; ++s) {
-      const int count = n - s + 1;
       // The draws of a step come in ant order whatever the ants do, so they are taken first, in
       // one short loop.
       for (int k = 1; k <= m; ++k) work.draws[k] = random.Next();
-      int k = 1;
-      for (; k + ColonyGroup - 1 <= m; k += ColonyGroup) {
-        QuickPairedSteps<ColonyGroup>(k, s, count);
+      // The block count is fixed per map, so that every loop of a step has a known length.
+      static_assert(ColonyRowBlocks == 6);
+      switch (blocks) {
+        case 1:
+          MaskedSteps<1>(s);
+          break;
+        case 2:
+          MaskedSteps<2>(s);
+          break;
+        case 3:
+          MaskedSteps<3>(s);
+          break;
+        case 4:
+          MaskedSteps<4>(s);
+          break;
+        case 5:
+          MaskedSteps<5>(s);
+          break;
+        default:
+          MaskedSteps<6>(s);
+          break;
       }
-      // The ants left over go in groups of two and one.
-      if (k + 1 <= m) {
-        QuickPairedSteps<2>(k, s, count);
-        k += 2;
-      }
-      if (k <= m) QuickStep(k, s, count);
     }
     if (n - 1 >= 2) {
       for (int k = 1; k <= m; ++k) QuickLastTwo(k, n - 1);

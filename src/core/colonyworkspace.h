@@ -9,8 +9,10 @@
 
 // Index 0 is left unused so that city and ant numbers index the working arrays directly.
 inline constexpr int ColonySlots = CityCapacity + 1;
-// Ants that take one step together, so that their running sums overlap.
-inline constexpr int ColonyGroup = 4;
+// A weight row holds whole blocks of eight cities, 0 to 47, so that a step reads it in blocks
+// without a tail; the entries of city 0 and past the last city are never candidates.
+inline constexpr int ColonyRowBlocks = (ColonySlots + 7) / 8;
+inline constexpr int ColonyRowSpan = 8 * ColonyRowBlocks;
 
 // How many nearest neighbours each city tries as the other end of a new edge; a city has
 // min(TwoOptNeighbours, N - 1) of them. With ten, shuffled tours on random maps of 42 cities come
@@ -48,7 +50,8 @@ struct ColonyWorkspace {
   // the step-by-step arithmetic would not raise, and an error arises at the same point of the
   // tick. Trail and distance are symmetric, so one evaluation serves both directions.
   std::uint8_t known[ColonySlots][ColonySlots] = {};
-  double weight[ColonySlots][ColonySlots] = {};  // power(trail, Alfa) * power(1 / distance, Beta)
+  // power(trail, Alfa) * power(1 / distance, Beta)
+  alignas(16) double weight[ColonySlots][ColonyRowSpan] = {};
   long double visibility[ColonySlots][ColonySlots] = {};   // power(1 / distance, Beta), unstored
   double storedVisibility[ColonySlots][ColonySlots] = {};  // as a double, NaN where it won't fit
   bool hasTwin[ColonySlots] = {};                          // another city stands at the same place
@@ -60,17 +63,11 @@ struct ColonyWorkspace {
   // running sums.
   double raw[ColonySlots] = {};
   double running[ColonySlots] = {};
-  // The plain running sums of a lone ant's step on the quick path, with room for the infinities
-  // after the longest list.
-  double loneRunning[ColonySlots + 4] = {};
-  // The same for ants taken in pairs, the two sums of one candidate side by side.
-  alignas(16) double pairRunning[ColonyGroup / 2][ColonySlots][2] = {};
   // [ant]: the draw of the step being taken, on the quick path.
   double draws[ColonySlots] = {};
-  // [ant]: the cities not yet in the ant's tour, ascending, on the quick path; the chosen city is
-  // taken out at each step, so that a step reads its candidates without decoding the bits.
-  // Four spare slots let the take-out run in whole blocks of four.
-  std::int32_t left[ColonySlots][ColonySlots + 4] = {};
+  // [ant][city]: all ones while the city is not in the ant's tour, on the quick path; a step
+  // AND-s the weight row with it, so that it reads the row whole, without a branch or a list.
+  alignas(16) std::uint64_t keep[ColonySlots][ColonyRowSpan] = {};
 
   // --- 2-opt, when it is on ---
   TwoOptWorkspace twoOpt;

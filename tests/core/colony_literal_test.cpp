@@ -252,6 +252,62 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const ::testing::TestParamInfo<LiteralCase>& row) { return row.param.name; });
 
+// The state that makes the draw `index` (from 0) of the random source come out as state / 2^32 =
+// `value`: the generator stepped back index + 1 times.
+std::uint32_t StateBeforeDraw(std::uint32_t value, int index) {
+  constexpr std::uint32_t kMultiplier = 134775813U;
+  std::uint32_t inverse = kMultiplier;  // Newton's iteration doubles the correct low bits.
+  for (int i = 0; i < 5; ++i) inverse *= 2U - kMultiplier * inverse;
+  std::uint32_t state = value;
+  for (int i = 0; i <= index; ++i) state = (state - 1U) * inverse;
+  return state;
+}
+
+// Equal weights put every bound of the wheel on a multiple of 360 / K, and a draw of j / K with K
+// a power of two lands exactly on bound j. Each tick forces one such draw, or one a unit of 2^-32
+// beside it, for one ant at a step with 32, 16, 8 or 4 candidates, so that the draw falls on every
+// place of a block and of the wheel: the first and last candidate, a block's edges, beyond the
+// last bound.
+TEST(LiteralConstructionOnTheBounds, DrawsOnAndBesideABoundChooseAsTheLiteralConstruction) {
+  const std::vector<Point> cities = ScatteredCities(42, 3);
+  const Parameters with{.alfa = 0, .beta = 0, .ants = 5};
+  const auto made = StartedRun(cities, with);
+  ProblemState* fast = &made->context.Problem;
+  RandomSource& random = made->context.Random;
+  auto literal = std::make_unique<ProblemState>();
+  Configure(*literal, cities, with);
+  StartRun(*literal);
+  const int n = fast->CityCount;
+  const int m = fast->AntCount;
+  ASSERT_EQ(n, 42);
+
+  int tick = 0;
+  for (const int candidates : {32, 16, 8, 4}) {
+    const int step = n - candidates + 1;
+    for (int bound = 0; bound < candidates; ++bound) {
+      for (const int beside : {0, -1, 1}) {
+        const std::uint64_t exact = (std::uint64_t{1} << 32) / candidates * bound;
+        if (exact == 0 && beside < 0) continue;
+        const auto value = static_cast<std::uint32_t>(exact + beside);
+        const int ant = 1 + tick % m;
+        // The start cities take the first m draws, then each step m more, in ant order.
+        random.SetState(StateBeforeDraw(value, m + (step - 2) * m + (ant - 1)));
+        ++tick;
+        const std::uint32_t before = random.State();
+        LiteralConstructTours(*literal, random);
+        const std::uint32_t after = random.State();
+        random.SetState(before);
+        ConstructTours(*fast, made->context.Colony, random);
+        ASSERT_EQ(random.State(), after);
+        ASSERT_EQ(Difference(*fast, *literal), "")
+            << candidates << " candidates, bound " << bound << " " << beside << ", ant " << ant;
+        UpdateTrailAndBestTours(*fast);
+        UpdateTrailAndBestTours(*literal);
+      }
+    }
+  }
+}
+
 // Runs one after another on the same cities with another BETA, on moved cities, and back: nothing
 // computed for an earlier run may leak into a later one.
 TEST(LiteralConstructionAcrossRuns, NothingCarriesOverFromAnEarlierRun) {
