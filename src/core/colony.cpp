@@ -67,6 +67,9 @@ struct TourBuilder {
   ProblemState& state;
   ColonyWorkspace& work;
   RandomSource& random;
+  // [ant]: the ant's tour and choice weights from position 1, on the quick path.
+  std::int32_t* tours[ColonySlots] = {};
+  double* choices[ColonySlots] = {};
 
   void ResetConstruction() {
     const int n = state.CityCount;
@@ -339,49 +342,63 @@ struct TourBuilder {
     return work.candidates[ChooseOnBounds(360.0 * draw, count)];
   }
 
-  // Step `step` of one ant on the quick path, with more than two candidates, on a map of at most
-  // 8 * Blocks - 1 cities. The ant's weight row is read whole, in blocks of eight cities, with the
-  // cities already visited masked to +0: adding +0 changes no sum, so the sums are sums of the
-  // candidates' weights in candidate order, only grouped differently. The block sums find the
-  // block where the running sum passes draw * total, and the running sums through that block's
-  // cities find the candidate. No loop here depends on the data, so that the steps of
-  // consecutive ants overlap.
+  // A step of the quick path between its two halves: the block where the ant's running sum
+  // passes the target is known, the city within it is not.
+  struct HalfStep {
+    int ant;
+    int from;
+    int block;  // the blocks whose running sum lies at or below the target
+    int b;      // the block to search
+    double total;
+    double target;
+    double base;  // the running sum before block b
+    const double* row;
+    const std::uint64_t* keep;
+  };
+
   template <int Blocks>
-  void MaskedStep(int ant, int step) {
-    std::int32_t* const tour = &state.AntTour[ant][1];
-    const int from = tour[step - 2];
-    (&state.ChoiceWeight[ant][1])[from - 1] = 0;
-    state.CurrentCity = from;
-    const double* const row = work.weight[from];
-    const std::uint64_t* const keep = work.keep[ant];
+  [[gnu::always_inline]] HalfStep FindBlock(int ant, int step) {
+    HalfStep half;
+    half.ant = ant;
+    half.from = tours[ant][step - 2];
+    choices[ant][half.from - 1] = 0;
+    half.row = work.weight[half.from];
+    half.keep = work.keep[ant];
 
     double prefix[Blocks];
     double total = 0;
 #pragma GCC unroll 8
     for (int b = 0; b < Blocks; ++b) {
       __m128d w0, w1, w2, w3;
-      MaskedQuad(row, keep, 2 * b, w0, w1);
-      MaskedQuad(row, keep, 2 * b + 1, w2, w3);
+      MaskedQuad(half.row, half.keep, 2 * b, w0, w1);
+      MaskedQuad(half.row, half.keep, 2 * b + 1, w2, w3);
       const __m128d pairs = _mm_add_pd(_mm_add_pd(w0, w1), _mm_add_pd(w2, w3));
       total += _mm_cvtsd_f64(_mm_add_sd(pairs, _mm_unpackhi_pd(pairs, pairs)));
       prefix[b] = total;
     }
-    const double draw = work.draws[ant];
-    const double target = draw * total;
-    int block = 0;  // the blocks whose running sum lies at or below the target
+    half.total = total;
+    half.target = work.draws[ant] * total;
+    int block = 0;
 #pragma GCC unroll 8
-    for (int b = 0; b < Blocks; ++b) block += prefix[b] <= target ? 1 : 0;
-
+    for (int b = 0; b < Blocks; ++b) block += prefix[b] <= half.target ? 1 : 0;
+    half.block = block;
     // Past the last block the sums decide nothing (draw * total lies below the total by far less
     // than the margin); the last block stands in for it.
-    const int b = block < Blocks ? block : Blocks - 1;
-    const double base = b > 0 ? prefix[b - 1] : 0;
+    half.b = block < Blocks ? block : Blocks - 1;
+    half.base = half.b > 0 ? prefix[half.b - 1] : 0;
+    return half;
+  }
+
+  template <int Blocks>
+  [[gnu::always_inline]] void FindCity(const HalfStep& half, int step) {
+    const int b = half.b;
+    const double target = half.target;
     // The running sums through the block's cities, two by two: (a0, a0 + a1), then each pair
     // raised by the sum through the pair before it, then by the sum before the block. A sum of
     // non-negative terms never decreases when a term grows, so they never decrease either.
     __m128d w0, w1, w2, w3;
-    MaskedQuad(row, keep, 2 * b, w0, w1);
-    MaskedQuad(row, keep, 2 * b + 1, w2, w3);
+    MaskedQuad(half.row, half.keep, 2 * b, w0, w1);
+    MaskedQuad(half.row, half.keep, 2 * b + 1, w2, w3);
     const __m128d zero = _mm_setzero_pd();
     __m128d r0 = _mm_add_pd(w0, _mm_unpacklo_pd(zero, w0));
     __m128d r1 = _mm_add_pd(w1, _mm_unpacklo_pd(zero, w1));
@@ -390,7 +407,7 @@ struct TourBuilder {
     r1 = _mm_add_pd(r1, _mm_unpackhi_pd(r0, r0));
     r2 = _mm_add_pd(r2, _mm_unpackhi_pd(r1, r1));
     r3 = _mm_add_pd(r3, _mm_unpackhi_pd(r2, r2));
-    const __m128d lifted = _mm_set1_pd(base);
+    const __m128d lifted = _mm_set1_pd(half.base);
     r0 = _mm_add_pd(r0, lifted);
     r1 = _mm_add_pd(r1, lifted);
     r2 = _mm_add_pd(r2, lifted);
@@ -404,7 +421,7 @@ struct TourBuilder {
                            static_cast<unsigned>(_mm_movemask_pd(_mm_cmple_pd(r3, at))) << 6;
     // The sums either side of the target decide the choice when both lie clear of it by the
     // margin; as the sums never decrease, that is when none of them lies within the margin.
-    const double margin = total * 0x1p-32;
+    const double margin = half.total * 0x1p-32;
     const __m128d low = _mm_set1_pd(target - margin);
     const __m128d high = _mm_set1_pd(target + margin);
     const auto near = [low, high](__m128d sums) {
@@ -412,22 +429,39 @@ struct TourBuilder {
     };
     const int anyNear =
         _mm_movemask_pd(_mm_or_pd(_mm_or_pd(near(r0), near(r1)), _mm_or_pd(near(r2), near(r3))));
-    const bool decided = total >= kSmallTotal && block < Blocks && below != 0xFFU && anyNear == 0 &&
-                         base < target - margin;
+    const bool decided = half.total >= kSmallTotal && half.block < Blocks && below != 0xFFU &&
+                         anyNear == 0 && half.base < target - margin;
     // The city whose weight takes the sum past the target has a weight above +0, so it is a
     // candidate.
     int chosen = 8 * b + std::countr_one(below);
+    const int ant = half.ant;
     const std::uint64_t unvisited = work.unvisited[ant];
-    if (!decided) [[unlikely]]
-      chosen = UndecidedChoice(from, unvisited, draw, total);
-    tour[step - 1] = chosen;
+    if (!decided) [[unlikely]] {
+      chosen = UndecidedChoice(half.from, unvisited, work.draws[ant], half.total);
+    }
+    tours[ant][step - 1] = chosen;
     work.unvisited[ant] = unvisited & ~(std::uint64_t{1} << chosen);
     work.keep[ant][chosen] = 0;
   }
 
+  // Step `step` of every ant on the quick path, with more than two candidates, on a map of at
+  // most 8 * Blocks - 1 cities. Each ant's weight row is read whole, in blocks of eight cities,
+  // with the cities already visited masked to +0: adding +0 changes no sum, so the sums are sums
+  // of the candidates' weights in candidate order, only grouped differently. The block sums find
+  // the block where the running sum passes draw * total, and the running sums through that
+  // block's cities find the candidate. No loop here depends on the data, and the block of the
+  // next ant is found before the city of this one, so that the two chains of additions overlap.
   template <int Blocks>
   void MaskedSteps(int step) {
-    for (int k = 1; k <= state.AntCount; ++k) MaskedStep<Blocks>(k, step);
+    const int m = state.AntCount;
+    HalfStep half = FindBlock<Blocks>(1, step);
+    for (int k = 2; k <= m; ++k) {
+      const HalfStep next = FindBlock<Blocks>(k, step);
+      FindCity<Blocks>(half, step);
+      half = next;
+    }
+    FindCity<Blocks>(half, step);
+    state.CurrentCity = half.from;
   }
 
   // The two-candidate step of one ant on the quick path.
@@ -453,6 +487,11 @@ struct TourBuilder {
   void QuickConstruction() {
     const int n = state.CityCount;
     const int m = state.AntCount;
+    // Both counts were checked against the capacity: the steps index the rows without checks.
+    for (int k = 1; k <= m; ++k) {
+      tours[k] = &state.AntTour[k][1];
+      choices[k] = &state.ChoiceWeight[k][1];
+    }
     // Cities 0 .. n, in whole blocks; city 0 and the cities past n are never candidates.
     const int blocks = (n + 8) / 8;
     for (int k = 1; k <= m; ++k) {
