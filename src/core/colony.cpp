@@ -6,10 +6,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include "src/core/citymap.h"
 #include "src/core/support.h"
@@ -52,14 +54,8 @@ constexpr double kLargeTotal = 0x1p1000;
 // The largest edge weight of the quick path: 41 of them sum well below kLargeTotal.
 constexpr double kLargeWeight = kLargeTotal / 64;
 
-// The candidates' weights among cities 4q .. 4q+3 of `row`, the others as +0, in two pairs;
-// `keep` holds the ant's masks by city.
-[[gnu::always_inline]] inline void MaskedQuad(const double* row, const std::uint64_t* keep,
-                                              int quad, __m128d& low, __m128d& high) {
-  const auto* const lanes = reinterpret_cast<const __m128i*>(keep + 4 * quad);
-  low = _mm_and_pd(_mm_load_pd(row + 4 * quad), _mm_castsi128_pd(_mm_load_si128(lanes)));
-  high = _mm_and_pd(_mm_load_pd(row + 4 * quad + 2), _mm_castsi128_pd(_mm_load_si128(lanes + 1)));
-}
+// Ants whose steps go together, so that their chains of operations overlap.
+constexpr int kStepGroup = 4;
 
 // One construction: the state's ants build their tours with the context's working arrays and
 // random source.
@@ -342,126 +338,214 @@ struct TourBuilder {
     return work.candidates[ChooseOnBounds(360.0 * draw, count)];
   }
 
-  // A step of the quick path between its two halves: the block where the ant's running sum
-  // passes the target is known, the city within it is not.
+  // --- Steps in single precision ---
+  //
+  // Each ant's weight row is read whole, in blocks of eight cities, with the cities already
+  // visited masked to +0: adding +0 changes no sum, so the sums are sums of the candidates'
+  // weights in candidate order, only grouped differently. The block sums find the block where the
+  // running sum passes draw * total, and the running sums through that block's cities find the
+  // candidate. No loop here depends on the data.
+  //
+  // Single precision does this at half the cost of double, and tells apart all but a few steps in
+  // a thousand. The rows are scaled by a power of two to a largest weight in [1, 2) and rounded to
+  // floats. Their sums of at most 48 terms lie within 2^-18 of the total, plus 2^-144, of the
+  // exact sums of the scaled weights, and the float target within 2^-17 of the total of the exact
+  // one; so where no float sum lies within 2^-14 of the total of the target, each exact sum lies on
+  // the same side of the exact target, by far more than the reasoning above needs. A step with a
+  // sum that close, or a total too small for the error bound, takes the stored bounds instead.
+
+  // Fills the float rows from the whole double table. A row qualifies where its largest weight is
+  // at least 2^-800, so that any total the steps accept (at least 2^-100 of it) lies above
+  // kSmallTotal; its weights then scale without leaving the double range.
+  void ScaleFloatRows() {
+    const int n = state.CityCount;
+    for (int i = 1; i <= n; ++i) {
+      double* const weights = work.weight[i];
+      // The unused entries hold +0 in both tables, so that whole blocks can be read.
+      weights[0] = 0;
+      for (int j = n + 1; j < ColonyRowSpan; ++j) weights[j] = 0;
+      __m128d largest = _mm_setzero_pd();
+      for (int j = 0; j < ColonyRowSpan; j += 2)
+        largest = _mm_max_pd(largest, _mm_load_pd(weights + j));
+      largest = _mm_max_sd(largest, _mm_unpackhi_pd(largest, largest));
+      const auto bits = std::bit_cast<std::uint64_t>(_mm_cvtsd_f64(largest));
+      // Weights are finite and at least +0 here, so the exponent field alone orders them.
+      const int exponent = static_cast<int>(bits >> 52) - 1023;
+      work.floatRow[i] = exponent >= -800;
+      const __m128d scale = _mm_set1_pd(std::bit_cast<double>(
+          static_cast<std::uint64_t>(1023 - (exponent >= -800 ? exponent : 0)) << 52));
+      float* const scaled = work.floatWeight[i];
+      for (int j = 0; j < ColonyRowSpan; j += 4) {
+        const __m128 low = _mm_cvtpd_ps(_mm_mul_pd(_mm_load_pd(weights + j), scale));
+        const __m128 high = _mm_cvtpd_ps(_mm_mul_pd(_mm_load_pd(weights + j + 2), scale));
+        _mm_store_ps(scaled + j, _mm_movelh_ps(low, high));
+      }
+    }
+  }
+
+  // The candidates' scaled weights among cities 4q .. 4q+3, the others as +0.
+  [[gnu::always_inline]] static __m128 MaskedQuad(const float* row, const std::uint32_t* keep,
+                                                  int quad) {
+    const auto* const lanes = reinterpret_cast<const __m128i*>(keep + 4 * quad);
+    return _mm_and_ps(_mm_load_ps(row + 4 * quad), _mm_castsi128_ps(_mm_load_si128(lanes)));
+  }
+
+  // The running sums of the four lanes: (x0, x0 + x1, ...).
+  [[gnu::always_inline]] static __m128 Running4(__m128 x) {
+    const __m128 zero = _mm_setzero_ps();
+    // (0, x0, x1, x2), then (0, 0, y0, y1), without leaving the float domain.
+    x = _mm_add_ps(x, _mm_move_ss(_mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 1, 0, 0)), zero));
+    return _mm_add_ps(x, _mm_movelh_ps(zero, x));
+  }
+
+  // (the lanes' total of v0, of v1, of v2, of v3).
+  [[gnu::always_inline]] static __m128 Totals4(__m128 v0, __m128 v1, __m128 v2, __m128 v3) {
+    const __m128 low = _mm_add_ps(_mm_unpacklo_ps(v0, v1), _mm_unpackhi_ps(v0, v1));
+    const __m128 high = _mm_add_ps(_mm_unpacklo_ps(v2, v3), _mm_unpackhi_ps(v2, v3));
+    return _mm_add_ps(_mm_movelh_ps(low, high), _mm_movehl_ps(high, low));
+  }
+
+  [[gnu::always_inline]] static __m128 LastLane(__m128 x) {
+    return _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 3, 3, 3));
+  }
+
+  // One ant's step between its two halves: the block where the running sum passes the target is
+  // known, the city within it is not.
   struct HalfStep {
     int ant;
     int from;
     int block;  // the blocks whose running sum lies at or below the target
-    int b;      // the block to search
-    double total;
-    double target;
-    double base;  // the running sum before block b
-    const double* row;
-    const std::uint64_t* keep;
+    float total;
+    float target;
+    float base;  // the running sum before the block to search
   };
 
-  template <int Blocks>
-  [[gnu::always_inline]] HalfStep FindBlock(int ant, int step) {
-    HalfStep half;
-    half.ant = ant;
-    half.from = tours[ant][step - 2];
-    choices[ant][half.from - 1] = 0;
-    half.row = work.weight[half.from];
-    half.keep = work.keep[ant];
-
-    double prefix[Blocks];
-    double total = 0;
-#pragma GCC unroll 8
-    for (int b = 0; b < Blocks; ++b) {
-      __m128d w0, w1, w2, w3;
-      MaskedQuad(half.row, half.keep, 2 * b, w0, w1);
-      MaskedQuad(half.row, half.keep, 2 * b + 1, w2, w3);
-      const __m128d pairs = _mm_add_pd(_mm_add_pd(w0, w1), _mm_add_pd(w2, w3));
-      total += _mm_cvtsd_f64(_mm_add_sd(pairs, _mm_unpackhi_pd(pairs, pairs)));
-      prefix[b] = total;
+  // The first half of the steps of ants `first` .. first + G - 1: the blocks. The ants go phase by
+  // phase, so that their chains of operations overlap.
+  template <int Blocks, int G>
+  [[gnu::always_inline]] void FindBlocks(int first, int step, HalfStep* halves) {
+    static_assert(Blocks >= 1 && Blocks <= 8);
+    const float* rows[G];
+    const std::uint32_t* keeps[G];
+#pragma GCC unroll 4
+    for (int g = 0; g < G; ++g) {
+      HalfStep& half = halves[g];
+      half.ant = first + g;
+      half.from = tours[half.ant][step - 2];
+      choices[half.ant][half.from - 1] = 0;
+      rows[g] = work.floatWeight[half.from];
+      keeps[g] = work.floatKeep[half.ant];
     }
-    half.total = total;
-    half.target = work.draws[ant] * total;
-    int block = 0;
+    __m128 firsts[G];
+    __m128 seconds[G];
+#pragma GCC unroll 4
+    for (int g = 0; g < G; ++g) {
+      __m128 parts[8];
 #pragma GCC unroll 8
-    for (int b = 0; b < Blocks; ++b) block += prefix[b] <= half.target ? 1 : 0;
-    half.block = block;
-    // Past the last block the sums decide nothing (draw * total lies below the total by far less
-    // than the margin); the last block stands in for it.
-    half.b = block < Blocks ? block : Blocks - 1;
-    half.base = half.b > 0 ? prefix[half.b - 1] : 0;
-    return half;
+      for (int b = 0; b < 8; ++b) {
+        parts[b] = b < Blocks ? _mm_add_ps(MaskedQuad(rows[g], keeps[g], 2 * b),
+                                           MaskedQuad(rows[g], keeps[g], 2 * b + 1))
+                              : _mm_setzero_ps();
+      }
+      // The running sums through blocks 0 to 3, and through blocks 4 to 7.
+      firsts[g] = Running4(Totals4(parts[0], parts[1], parts[2], parts[3]));
+      seconds[g] = LastLane(firsts[g]);
+      if constexpr (Blocks > 4) {
+        seconds[g] =
+            _mm_add_ps(Running4(Totals4(parts[4], parts[5], parts[6], parts[7])), seconds[g]);
+      }
+    }
+#pragma GCC unroll 4
+    for (int g = 0; g < G; ++g) {
+      HalfStep& half = halves[g];
+      half.total = _mm_cvtss_f32(LastLane(seconds[g]));
+      half.target = static_cast<float>(work.draws[half.ant]) * half.total;
+      const __m128 at = _mm_set1_ps(half.target);
+      // A sum of non-negative terms never decreases when a term grows, so the sums at or below
+      // the target come first: their count is the block to search. Should rounding break that
+      // order, the sums involved lie within the margin of the target, which refuses the step.
+      const unsigned below = static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(firsts[g], at))) |
+                             static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(seconds[g], at)))
+                                 << 4;
+      half.block = std::countr_one(below);
+      alignas(16) float running[8];
+      _mm_store_ps(running, firsts[g]);
+      _mm_store_ps(running + 4, seconds[g]);
+      const int b = half.block < Blocks ? half.block : Blocks - 1;
+      half.base = b > 0 ? running[b - 1] : 0.0F;
+    }
   }
 
+  // The second half: the city within the block, or -1 where the float sums do not decide it.
   template <int Blocks>
-  [[gnu::always_inline]] void FindCity(const HalfStep& half, int step) {
-    const int b = half.b;
-    const double target = half.target;
-    // The running sums through the block's cities, two by two: (a0, a0 + a1), then each pair
-    // raised by the sum through the pair before it, then by the sum before the block. A sum of
-    // non-negative terms never decreases when a term grows, so they never decrease either.
-    __m128d w0, w1, w2, w3;
-    MaskedQuad(half.row, half.keep, 2 * b, w0, w1);
-    MaskedQuad(half.row, half.keep, 2 * b + 1, w2, w3);
-    const __m128d zero = _mm_setzero_pd();
-    __m128d r0 = _mm_add_pd(w0, _mm_unpacklo_pd(zero, w0));
-    __m128d r1 = _mm_add_pd(w1, _mm_unpacklo_pd(zero, w1));
-    __m128d r2 = _mm_add_pd(w2, _mm_unpacklo_pd(zero, w2));
-    __m128d r3 = _mm_add_pd(w3, _mm_unpacklo_pd(zero, w3));
-    r1 = _mm_add_pd(r1, _mm_unpackhi_pd(r0, r0));
-    r2 = _mm_add_pd(r2, _mm_unpackhi_pd(r1, r1));
-    r3 = _mm_add_pd(r3, _mm_unpackhi_pd(r2, r2));
-    const __m128d lifted = _mm_set1_pd(half.base);
-    r0 = _mm_add_pd(r0, lifted);
-    r1 = _mm_add_pd(r1, lifted);
-    r2 = _mm_add_pd(r2, lifted);
-    r3 = _mm_add_pd(r3, lifted);
-    // Bit c: the sum through city 8b + c lies at or below the target; as the sums never decrease,
-    // the set bits come first and count the cities before the chosen one.
-    const __m128d at = _mm_set1_pd(target);
-    const unsigned below = static_cast<unsigned>(_mm_movemask_pd(_mm_cmple_pd(r0, at))) |
-                           static_cast<unsigned>(_mm_movemask_pd(_mm_cmple_pd(r1, at))) << 2 |
-                           static_cast<unsigned>(_mm_movemask_pd(_mm_cmple_pd(r2, at))) << 4 |
-                           static_cast<unsigned>(_mm_movemask_pd(_mm_cmple_pd(r3, at))) << 6;
+  [[gnu::always_inline]] int FindCity(const HalfStep& half) {
+    // Past the last block the sums decide nothing (draw * total lies below the total by far less
+    // than the margin); the last block stands in for it.
+    const int b = half.block < Blocks ? half.block : Blocks - 1;
+    const float* const row = work.floatWeight[half.from];
+    const std::uint32_t* const keep = work.floatKeep[half.ant];
+    const float target = half.target;
+    const __m128 at = _mm_set1_ps(target);
+    // The running sums through the cities of block b.
+    const __m128 low = Running4(MaskedQuad(row, keep, 2 * b));
+    const __m128 high = _mm_add_ps(Running4(MaskedQuad(row, keep, 2 * b + 1)), LastLane(low));
+    const __m128 lifted = _mm_set1_ps(half.base);
+    const __m128 sums0 = _mm_add_ps(low, lifted);
+    const __m128 sums1 = _mm_add_ps(high, lifted);
+    const unsigned below = static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(sums0, at))) |
+                           static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(sums1, at))) << 4;
     // The sums either side of the target decide the choice when both lie clear of it by the
-    // margin; as the sums never decrease, that is when none of them lies within the margin.
-    const double margin = half.total * 0x1p-32;
-    const __m128d low = _mm_set1_pd(target - margin);
-    const __m128d high = _mm_set1_pd(target + margin);
-    const auto near = [low, high](__m128d sums) {
-      return _mm_and_pd(_mm_cmpge_pd(sums, low), _mm_cmple_pd(sums, high));
+    // margin; none of the block's sums may lie within it.
+    const float margin = half.total * 0x1p-14F;
+    const __m128 nearFrom = _mm_set1_ps(target - margin);
+    const __m128 nearTo = _mm_set1_ps(target + margin);
+    const auto near = [nearFrom, nearTo](__m128 sums) {
+      return _mm_and_ps(_mm_cmpge_ps(sums, nearFrom), _mm_cmple_ps(sums, nearTo));
     };
-    const int anyNear =
-        _mm_movemask_pd(_mm_or_pd(_mm_or_pd(near(r0), near(r1)), _mm_or_pd(near(r2), near(r3))));
-    const bool decided = half.total >= kSmallTotal && half.block < Blocks && below != 0xFFU &&
-                         anyNear == 0 && half.base < target - margin;
+    const int anyNear = _mm_movemask_ps(_mm_or_ps(near(sums0), near(sums1)));
+    const bool decided = work.floatRow[half.from] && half.total >= 0x1p-100F &&
+                         half.block < Blocks && below != 0xFFU && anyNear == 0 &&
+                         half.base < target - margin;
     // The city whose weight takes the sum past the target has a weight above +0, so it is a
     // candidate.
-    int chosen = 8 * b + std::countr_one(below);
+    return decided ? 8 * b + std::countr_one(below) : -1;
+  }
+
+  // Places the city of one ant's step, taking the stored bounds where the sums did not decide it.
+  [[gnu::always_inline]] void Place(const HalfStep& half, int step, int chosen) {
     const int ant = half.ant;
     const std::uint64_t unvisited = work.unvisited[ant];
-    if (!decided) [[unlikely]] {
-      chosen = UndecidedChoice(half.from, unvisited, work.draws[ant], half.total);
+    if (chosen < 0) [[unlikely]] {
+      const double* const row = work.weight[half.from];
+      double total = 0;
+      for (std::uint64_t left = unvisited; left != 0; left &= left - 1) {
+        total += row[std::countr_zero(left)];
+      }
+      chosen = UndecidedChoice(half.from, unvisited, work.draws[ant], total);
     }
     tours[ant][step - 1] = chosen;
     work.unvisited[ant] = unvisited & ~(std::uint64_t{1} << chosen);
-    work.keep[ant][chosen] = 0;
+    work.floatKeep[ant][chosen] = 0;
   }
 
   // Step `step` of every ant on the quick path, with more than two candidates, on a map of at
-  // most 8 * Blocks - 1 cities. Each ant's weight row is read whole, in blocks of eight cities,
-  // with the cities already visited masked to +0: adding +0 changes no sum, so the sums are sums
-  // of the candidates' weights in candidate order, only grouped differently. The block sums find
-  // the block where the running sum passes draw * total, and the running sums through that
-  // block's cities find the candidate. No loop here depends on the data, and the block of the
-  // next ant is found before the city of this one, so that the two chains of additions overlap.
+  // most 8 * Blocks - 1 cities.
   template <int Blocks>
-  void MaskedSteps(int step) {
+  void QuickSteps(int step) {
     const int m = state.AntCount;
-    HalfStep half = FindBlock<Blocks>(1, step);
-    for (int k = 2; k <= m; ++k) {
-      const HalfStep next = FindBlock<Blocks>(k, step);
-      FindCity<Blocks>(half, step);
-      half = next;
+    constexpr int G = kStepGroup;
+    HalfStep halves[G];
+    int k = 1;
+    for (; k + G - 1 <= m; k += G) {
+      FindBlocks<Blocks, G>(k, step, halves);
+#pragma GCC unroll 4
+      for (int g = 0; g < G; ++g) Place(halves[g], step, FindCity<Blocks>(halves[g]));
     }
-    FindCity<Blocks>(half, step);
-    state.CurrentCity = half.from;
+    for (; k <= m; ++k) {
+      FindBlocks<Blocks, 1>(k, step, halves);
+      Place(halves[0], step, FindCity<Blocks>(halves[0]));
+    }
+    state.CurrentCity = tours[m][step - 2];
   }
 
   // The two-candidate step of one ant on the quick path.
@@ -494,37 +578,38 @@ struct TourBuilder {
     }
     // Cities 0 .. n, in whole blocks; city 0 and the cities past n are never candidates.
     const int blocks = (n + 8) / 8;
+    // The masks of the cities 1 .. n, then each ant's without its start city.
+    alignas(16) std::uint32_t all[ColonyRowSpan] = {};
+    for (int city = 1; city <= n; ++city) all[city] = ~std::uint32_t{0};
     for (int k = 1; k <= m; ++k) {
-      const std::uint64_t unvisited = work.unvisited[k];
-      std::uint64_t* const keep = work.keep[k];
-      for (int city = 0; city < ColonyRowSpan; ++city) {
-        keep[city] = (unvisited >> city & 1U) != 0 ? ~std::uint64_t{0} : 0;
-      }
+      std::memcpy(work.floatKeep[k], all, sizeof all);
+      work.floatKeep[k][tours[k][0]] = 0;
     }
+    ScaleFloatRows();
     for (int s = 2; s <= n - 2; ++s) {
       // The draws of a step come in ant order whatever the ants do, so they are taken first, in
       // one short loop.
       for (int k = 1; k <= m; ++k) work.draws[k] = random.Next();
       // The block count is fixed per map, so that every loop of a step has a known length.
-      static_assert(ColonyRowBlocks == 6);
+      static_assert(ColonyRowSpan == 48);
       switch (blocks) {
         case 1:
-          MaskedSteps<1>(s);
+          QuickSteps<1>(s);
           break;
         case 2:
-          MaskedSteps<2>(s);
+          QuickSteps<2>(s);
           break;
         case 3:
-          MaskedSteps<3>(s);
+          QuickSteps<3>(s);
           break;
         case 4:
-          MaskedSteps<4>(s);
+          QuickSteps<4>(s);
           break;
         case 5:
-          MaskedSteps<5>(s);
+          QuickSteps<5>(s);
           break;
         default:
-          MaskedSteps<6>(s);
+          QuickSteps<6>(s);
           break;
       }
     }

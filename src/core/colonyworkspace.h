@@ -11,8 +11,7 @@
 inline constexpr int ColonySlots = CityCapacity + 1;
 // A weight row holds whole blocks of eight cities, 0 to 47, so that a step reads it in blocks
 // without a tail; the entries of city 0 and past the last city are never candidates.
-inline constexpr int ColonyRowBlocks = (ColonySlots + 7) / 8;
-inline constexpr int ColonyRowSpan = 8 * ColonyRowBlocks;
+inline constexpr int ColonyRowSpan = 8 * ((ColonySlots + 7) / 8);
 
 // How many nearest neighbours each city tries as the other end of a new edge; a city has
 // min(TwoOptNeighbours, N - 1) of them. With ten, shuffled tours on random maps of 42 cities come
@@ -65,9 +64,13 @@ struct ColonyWorkspace {
   double running[ColonySlots] = {};
   // [ant]: the draw of the step being taken, on the quick path.
   double draws[ColonySlots] = {};
-  // [ant][city]: all ones while the city is not in the ant's tour, on the quick path; a step
-  // AND-s the weight row with it, so that it reads the row whole, without a branch or a list.
-  alignas(16) std::uint64_t keep[ColonySlots][ColonyRowSpan] = {};
+  // On the quick path: [from] the weight row scaled by a power of two to a largest weight in
+  // [1, 2) and rounded to floats, and whether its scale lets the steps use it; [ant][city] all
+  // ones while the city is not in the ant's tour. A step AND-s the two, so that it reads the row
+  // whole, without a branch or a list.
+  alignas(16) float floatWeight[ColonySlots][ColonyRowSpan] = {};
+  bool floatRow[ColonySlots] = {};
+  alignas(16) std::uint32_t floatKeep[ColonySlots][ColonyRowSpan] = {};
 
   // --- 2-opt, when it is on ---
   TwoOptWorkspace twoOpt;

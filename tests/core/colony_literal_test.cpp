@@ -263,48 +263,88 @@ std::uint32_t StateBeforeDraw(std::uint32_t value, int index) {
   return state;
 }
 
-// Equal weights put every bound of the wheel on a multiple of 360 / K, and a draw of j / K with K
-// a power of two lands exactly on bound j. Each tick forces one such draw, or one a unit of 2^-32
-// beside it, for one ant at a step with 32, 16, 8 or 4 candidates, so that the draw falls on every
-// place of a block and of the wheel: the first and last candidate, a block's edges, beyond the
-// last bound.
+// The fast construction and the literal one from the same random state, compared; then both
+// trails updated.
+void CompareOneTick(ProblemState& fast, ColonyWorkspace& work, ProblemState& literal,
+                    RandomSource& random, const std::string& what) {
+  const std::uint32_t before = random.State();
+  LiteralConstructTours(literal, random);
+  const std::uint32_t after = random.State();
+  random.SetState(before);
+  ConstructTours(fast, work, random);
+  ASSERT_EQ(random.State(), after) << what;
+  ASSERT_EQ(Difference(fast, literal), "") << what;
+  UpdateTrailAndBestTours(fast);
+  UpdateTrailAndBestTours(literal);
+}
+
+// Equal weights put bound j of the wheel at 360 j / K. Each tick forces one draw onto a bound, or
+// a few units of 2^-32 beside it, for one ant at a step with K candidates, so that the draw falls
+// on every place of a block and of the wheel: the first and last candidate, a block's edges,
+// beyond the last bound. Where K is no power of two, j / K has no exact binary value, and a
+// rounded sum can lie on either side of the draw.
 TEST(LiteralConstructionOnTheBounds, DrawsOnAndBesideABoundChooseAsTheLiteralConstruction) {
   const std::vector<Point> cities = ScatteredCities(42, 3);
   const Parameters with{.alfa = 0, .beta = 0, .ants = 5};
   const auto made = StartedRun(cities, with);
-  ProblemState* fast = &made->context.Problem;
-  RandomSource& random = made->context.Random;
   auto literal = std::make_unique<ProblemState>();
   Configure(*literal, cities, with);
   StartRun(*literal);
-  const int n = fast->CityCount;
-  const int m = fast->AntCount;
+  ProblemState& fast = made->context.Problem;
+  RandomSource& random = made->context.Random;
+  const int n = fast.CityCount;
+  const int m = fast.AntCount;
   ASSERT_EQ(n, 42);
 
   int tick = 0;
-  for (const int candidates : {32, 16, 8, 4}) {
+  for (const int candidates : {32, 16, 8, 4, 41, 24, 12, 7, 5, 3}) {
     const int step = n - candidates + 1;
     for (int bound = 0; bound < candidates; ++bound) {
-      for (const int beside : {0, -1, 1}) {
-        const std::uint64_t exact = (std::uint64_t{1} << 32) / candidates * bound;
-        if (exact == 0 && beside < 0) continue;
-        const auto value = static_cast<std::uint32_t>(exact + beside);
+      const std::uint64_t nearest = ((std::uint64_t{1} << 32) * static_cast<std::uint64_t>(bound) +
+                                     static_cast<std::uint64_t>(candidates) / 2) /
+                                    static_cast<std::uint64_t>(candidates);
+      for (const int beside : {0, -1, 1, -2, 2}) {
+        if (nearest == 0 && beside < 0) continue;
+        const auto value = static_cast<std::uint32_t>(static_cast<std::int64_t>(nearest) + beside);
         const int ant = 1 + tick % m;
         // The start cities take the first m draws, then each step m more, in ant order.
         random.SetState(StateBeforeDraw(value, m + (step - 2) * m + (ant - 1)));
         ++tick;
-        const std::uint32_t before = random.State();
-        LiteralConstructTours(*literal, random);
-        const std::uint32_t after = random.State();
-        random.SetState(before);
-        ConstructTours(*fast, made->context.Colony, random);
-        ASSERT_EQ(random.State(), after);
-        ASSERT_EQ(Difference(*fast, *literal), "")
-            << candidates << " candidates, bound " << bound << " " << beside << ", ant " << ant;
-        UpdateTrailAndBestTours(*fast);
-        UpdateTrailAndBestTours(*literal);
+        CompareOneTick(fast, made->context.Colony, *literal, random,
+                       std::to_string(candidates) + " candidates, bound " + std::to_string(bound) +
+                           " " + std::to_string(beside) + ", ant " + std::to_string(ant));
+        if (HasFatalFailure()) return;
       }
     }
+  }
+}
+
+// One city with trail 1 to every other, every other edge a trail near 2^-146 that neither fades
+// nor grows: once an ant has left that city, its candidates' weights are a 2^-146 fraction of the
+// largest weight of the row, below the normal range of single precision.
+TEST(LiteralConstructionOnTheBounds,
+     WeightsFarBelowTheirRowsLargestChooseAsTheLiteralConstruction) {
+  const std::vector<Point> cities = ScatteredCities(16, 4);
+  const Parameters with{.alfa = 1, .beta = 0, .q = 0, .p = 1, .ants = 16};
+  const auto made = StartedRun(cities, with);
+  auto literal = std::make_unique<ProblemState>();
+  Configure(*literal, cities, with);
+  StartRun(*literal);
+  ProblemState& fast = made->context.Problem;
+  const int n = fast.CityCount;
+  for (int i = 1; i <= n; ++i) {
+    for (int j = i + 1; j <= n; ++j) {
+      const double trail = i == 1 ? 1.0 : std::ldexp(1.0 + (i * 7 + j * 13) % 64 / 64.0, -146);
+      for (ProblemState* state : {&fast, literal.get()}) {
+        state->Trail[i][j] = trail;
+        state->Trail[j][i] = trail;
+      }
+    }
+  }
+  for (int tick = 1; tick <= 300; ++tick) {
+    CompareOneTick(fast, made->context.Colony, *literal, made->context.Random,
+                   "tick " + std::to_string(tick));
+    if (HasFatalFailure()) return;
   }
 }
 
