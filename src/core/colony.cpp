@@ -346,13 +346,16 @@ struct TourBuilder {
   // running sum passes draw * total, and the running sums through that block's cities find the
   // candidate. No loop here depends on the data.
   //
-  // Single precision does this at half the cost of double, and tells apart all but a few steps in
-  // a thousand. The rows are scaled by a power of two to a largest weight in [1, 2) and rounded to
-  // floats. Their sums of at most 48 terms lie within 2^-18 of the total, plus 2^-144, of the
-  // exact sums of the scaled weights, and the float target within 2^-17 of the total of the exact
-  // one; so where no float sum lies within 2^-14 of the total of the target, each exact sum lies on
-  // the same side of the exact target, by far more than the reasoning above needs. A step with a
-  // sum that close, or a total too small for the error bound, takes the stored bounds instead.
+  // Single precision does this at half the cost of double, and tells apart all but about one step
+  // in two thousand. The rows are scaled by a power of two to a largest weight in [1, 2) and
+  // rounded to floats, each within 2^-24 of its scaled weight or, below the normal range, within
+  // 2^-150. A sum of at most 48 such terms, however grouped, then lies within 2^-18.4 of the total
+  // (plus 2^-144) of the exact sum of the scaled weights, and the float target (the draw rounded
+  // to a float, times the float total) within 2^-18.3 of the total of the exact one. So where no
+  // float sum lies within 2^-16 of the total of the target, each exact sum lies on the same side
+  // of the exact target by more than 2^-17 of the total, far more than the reasoning above needs.
+  // A step with a sum that close, or a total below 2^-100, where the 2^-144 would count, takes the
+  // stored bounds instead.
 
   // Fills the float rows from the whole double table. A row qualifies where its largest weight is
   // at least 2^-800, so that any total the steps accept (at least 2^-100 of it) lies above
@@ -496,7 +499,7 @@ struct TourBuilder {
                            static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(sums1, at))) << 4;
     // The sums either side of the target decide the choice when both lie clear of it by the
     // margin; none of the block's sums may lie within it.
-    const float margin = half.total * 0x1p-14F;
+    const float margin = half.total * 0x1p-16F;
     const __m128 nearFrom = _mm_set1_ps(target - margin);
     const __m128 nearTo = _mm_set1_ps(target + margin);
     const auto near = [nearFrom, nearTo](__m128 sums) {
