@@ -471,11 +471,11 @@ struct TourBuilder {
                              static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(seconds[g], at)))
                                  << 4;
       half.block = std::countr_one(below);
-      alignas(16) float running[8];
-      _mm_store_ps(running, firsts[g]);
-      _mm_store_ps(running + 4, seconds[g]);
-      const int b = half.block < Blocks ? half.block : Blocks - 1;
-      half.base = b > 0 ? running[b - 1] : 0.0F;
+      // The sum before that block: the largest of the sums at or below the target, or +0.
+      const __m128 kept = _mm_max_ps(_mm_and_ps(_mm_cmple_ps(firsts[g], at), firsts[g]),
+                                     _mm_and_ps(_mm_cmple_ps(seconds[g], at), seconds[g]));
+      const __m128 pairs = _mm_max_ps(kept, _mm_movehl_ps(kept, kept));
+      half.base = _mm_cvtss_f32(_mm_max_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));
     }
   }
 
