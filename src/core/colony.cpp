@@ -551,6 +551,19 @@ struct TourBuilder {
     state.CurrentCity = tours[m][step - 2];
   }
 
+  // Every step of every ant on the quick path but the last, two-candidate one.
+  template <int Blocks>
+  void QuickStepsToLastTwo() {
+    const int n = state.CityCount;
+    const int m = state.AntCount;
+    for (int s = 2; s <= n - 2; ++s) {
+      // The draws of a step come in ant order whatever the ants do, so they are taken first, in
+      // one short loop.
+      for (int k = 1; k <= m; ++k) work.draws[k] = random.Next();
+      QuickSteps<Blocks>(s);
+    }
+  }
+
   // The two-candidate step of one ant on the quick path.
   void QuickLastTwo(int ant, int step) {
     state.CurrentCity = state.AntTour[ant][step - 1];
@@ -589,32 +602,27 @@ struct TourBuilder {
       work.floatKeep[k][tours[k][0]] = 0;
     }
     ScaleFloatRows();
-    for (int s = 2; s <= n - 2; ++s) {
-      // The draws of a step come in ant order whatever the ants do, so they are taken first, in
-      // one short loop.
-      for (int k = 1; k <= m; ++k) work.draws[k] = random.Next();
-      // The block count is fixed per map, so that every loop of a step has a known length.
-      static_assert(ColonyRowSpan == 48);
-      switch (blocks) {
-        case 1:
-          QuickSteps<1>(s);
-          break;
-        case 2:
-          QuickSteps<2>(s);
-          break;
-        case 3:
-          QuickSteps<3>(s);
-          break;
-        case 4:
-          QuickSteps<4>(s);
-          break;
-        case 5:
-          QuickSteps<5>(s);
-          break;
-        default:
-          QuickSteps<6>(s);
-          break;
-      }
+    // The block count is fixed per map, so that every loop of a step has a known length.
+    static_assert(ColonyRowSpan == 48);
+    switch (blocks) {
+      case 1:
+        QuickStepsToLastTwo<1>();
+        break;
+      case 2:
+        QuickStepsToLastTwo<2>();
+        break;
+      case 3:
+        QuickStepsToLastTwo<3>();
+        break;
+      case 4:
+        QuickStepsToLastTwo<4>();
+        break;
+      case 5:
+        QuickStepsToLastTwo<5>();
+        break;
+      default:
+        QuickStepsToLastTwo<6>();
+        break;
     }
     if (n - 1 >= 2) {
       for (int k = 1; k <= m; ++k) QuickLastTwo(k, n - 1);
