@@ -514,21 +514,22 @@ struct TourBuilder {
     return decided ? 8 * b + std::countr_one(below) : -1;
   }
 
-  // Places the city of one ant's step, taking the stored bounds where the sums did not decide it.
-  [[gnu::always_inline]] void Place(const HalfStep& half, int step, int chosen) {
-    const int ant = half.ant;
-    const std::uint64_t unvisited = work.unvisited[ant];
-    if (chosen < 0) [[unlikely]] {
-      const double* const row = work.weight[half.from];
-      double total = 0;
-      for (std::uint64_t left = unvisited; left != 0; left &= left - 1) {
-        total += row[std::countr_zero(left)];
-      }
-      chosen = UndecidedChoice(half.from, unvisited, work.draws[ant], total);
-    }
+  // Places the city of one ant's step.
+  [[gnu::always_inline]] void Place(int ant, int step, int chosen) {
     tours[ant][step - 1] = chosen;
-    work.unvisited[ant] = unvisited & ~(std::uint64_t{1} << chosen);
+    work.unvisited[ant] &= ~(std::uint64_t{1} << chosen);
     work.floatKeep[ant][chosen] = 0;
+  }
+
+  // The city of a step the sums did not decide, on the stored bounds.
+  [[gnu::noinline]] int UndecidedStep(int ant, int from) {
+    const std::uint64_t unvisited = work.unvisited[ant];
+    const double* const row = work.weight[from];
+    double total = 0;
+    for (std::uint64_t left = unvisited; left != 0; left &= left - 1) {
+      total += row[std::countr_zero(left)];
+    }
+    return UndecidedChoice(from, unvisited, work.draws[ant], total);
   }
 
   // Step `step` of every ant on the quick path, with more than two candidates, on a map of at
@@ -538,15 +539,32 @@ struct TourBuilder {
     const int m = state.AntCount;
     constexpr int G = kStepGroup;
     HalfStep halves[G];
+    // The steps the sums leave undecided wait until the others are placed, so that the loops
+    // below call nothing: each ant's step depends on its own tour and draw only, and the stored
+    // bounds raise nothing on the quick path.
+    int undecided[ColonySlots];
+    int undecidedCount = 0;
+    const auto decide = [&](const HalfStep& half) {
+      const int chosen = FindCity<Blocks>(half);
+      if (chosen >= 0) [[likely]] {
+        Place(half.ant, step, chosen);
+      } else {
+        undecided[undecidedCount++] = half.ant;
+      }
+    };
     int k = 1;
     for (; k + G - 1 <= m; k += G) {
       FindBlocks<Blocks, G>(k, step, halves);
 #pragma GCC unroll 4
-      for (int g = 0; g < G; ++g) Place(halves[g], step, FindCity<Blocks>(halves[g]));
+      for (int g = 0; g < G; ++g) decide(halves[g]);
     }
     for (; k <= m; ++k) {
       FindBlocks<Blocks, 1>(k, step, halves);
-      Place(halves[0], step, FindCity<Blocks>(halves[0]));
+      decide(halves[0]);
+    }
+    for (int i = 0; i < undecidedCount; ++i) {
+      const int ant = undecided[i];
+      Place(ant, step, UndecidedStep(ant, tours[ant][step - 2]));
     }
     state.CurrentCity = tours[m][step - 2];
   }
@@ -559,7 +577,7 @@ struct TourBuilder {
     for (int s = 2; s <= n - 2; ++s) {
       // The draws of a step come in ant order whatever the ants do, so they are taken first, in
       // one short loop.
-      for (int k = 1; k <= m; ++k) work.draws[k] = random.Next();
+      random.NextDraws(&work.draws[1], m);
       QuickSteps<Blocks>(s);
     }
   }

@@ -1,7 +1,9 @@
 // Number texts, parsing, rounding, the power function and the random source shared by every unit.
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -76,9 +78,41 @@ class RandomSource {
     const bool up = part > 0x80000000U || (part == 0x80000000U && (whole & 1U) != 0);
     return static_cast<std::int32_t>(whole + (up ? 1U : 0U));
   }
+  // The next `count` draws, as `count` calls of Next() give them, into draws[0 .. count - 1]. Each
+  // state is worked out from the first by its own multiply and add, so that the draws do not wait
+  // on each other.
+  void NextDraws(double* draws, int count) {
+    for (; count > 0; count -= kJumpCount, draws += kJumpCount) {
+      const int now = count < kJumpCount ? count : kJumpCount;
+      const std::uint32_t first = state_;
+      for (int i = 0; i < now; ++i) {
+        const Jump& jump = kJumps[static_cast<std::size_t>(i)];
+        draws[i] = static_cast<double>(first * jump.multiplier + jump.increment) / 4294967296.0;
+      }
+      const Jump& last = kJumps[static_cast<std::size_t>(now - 1)];
+      state_ = first * last.multiplier + last.increment;
+    }
+  }
+
   std::uint32_t State() const { return state_; }
   void SetState(std::uint32_t state) { state_ = state; }
 
  private:
+  static constexpr int kJumpCount = 64;
+  // Step i + 1 at once: state * multiplier + increment (mod 2^32).
+  struct Jump {
+    std::uint32_t multiplier;
+    std::uint32_t increment;
+  };
+  static constexpr std::array<Jump, kJumpCount> kJumps = [] {
+    std::array<Jump, kJumpCount> jumps{};
+    Jump step{134775813U, 1U};
+    for (Jump& jump : jumps) {
+      jump = step;
+      step = {step.multiplier * 134775813U, step.increment * 134775813U + 1U};
+    }
+    return jumps;
+  }();
+
   std::uint32_t state_ = 0;
 };

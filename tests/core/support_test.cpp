@@ -446,6 +446,27 @@ TEST_F(SupportTest, ScaledDrawRoundsAsTheProductDoes) {
   }
 }
 
+// Draws taken many at once are the draws taken one by one, and leave the same state, across the
+// jump table's length and beyond it.
+TEST(RandomSourceTest, DrawsAtOnceAreTheDrawsOneByOne) {
+  for (const std::uint32_t start : {0U, 1U, 0x80000000U, 0xFFFFFFFFU, 0x12345678U}) {
+    for (const int count : {0, 1, 2, 30, 63, 64, 65, 129}) {
+      RandomSource many;
+      RandomSource single;
+      many.SetState(start);
+      single.SetState(start);
+      std::vector<double> draws(static_cast<std::size_t>(count) + 1, -1.0);
+      many.NextDraws(draws.data(), count);
+      for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(draws[static_cast<std::size_t>(i)], single.Next())
+            << start << " " << count << " " << i;
+      }
+      EXPECT_EQ(draws.back(), -1.0) << "nothing past the last draw is written";
+      EXPECT_EQ(many.State(), single.State()) << start << " " << count;
+    }
+  }
+}
+
 // --- Regional separator ------------------------------------------------------------------------
 
 class RegionalSeparatorTest : public ::testing::Test {
