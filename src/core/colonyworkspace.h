@@ -65,11 +65,10 @@ struct ColonyWorkspace {
   // [ant]: the draw of the step being taken, on the quick path.
   double draws[ColonySlots] = {};
   // On the quick path: [from] the weight row scaled by a power of two to a largest weight in
-  // [1, 2) and rounded to floats, and whether its scale lets the steps use it; [ant][city] all
-  // ones while the city is not in the ant's tour. A step AND-s the two, so that it reads the row
-  // whole, without a branch or a list.
+  // [1, 2) and rounded to floats, or +0 where no such scale lets the steps use it; [ant][city]
+  // all ones while the city is not in the ant's tour. A step AND-s the two, so that it reads the
+  // row whole, without a branch or a list.
   alignas(16) float floatWeight[ColonySlots][ColonyRowSpan] = {};
-  bool floatRow[ColonySlots] = {};
   alignas(16) std::uint32_t floatKeep[ColonySlots][ColonyRowSpan] = {};
 
   // --- 2-opt, when it is on ---
