@@ -351,14 +351,11 @@ struct TourBuilder {
   // rounded to floats, each within 2^-24 of its scaled weight or, below the normal range, within
   // 2^-150. A sum of at most 48 such terms, however grouped, then lies within 2^-18.4 of the total
   // (plus 2^-144) of the exact sum of the scaled weights, and the float target (the draw rounded
-  // to a float, times the float total) within 2^-18.3 of the total of the exact one. The exact
-  // sums never decrease. So where the float sum of the first city above the target lies above it
-  // by more than 2^-16 of the total, and the float sum before that city lies below it by as much,
-  // the exact sums pass the exact target at that same city, clear of it by more than 2^-17 of the
-  // total, far more than the reasoning above needs; the float sums of the other cities, which
-  // rounding may leave out of order near the target, cannot change that. A step whose sums lie
-  // that close, or with a total below 2^-100, where the 2^-144 would count, takes the stored
-  // bounds instead.
+  // to a float, times the float total) within 2^-18.3 of the total of the exact one. So where no
+  // float sum lies within 2^-16 of the total of the target, each exact sum lies on the same side
+  // of the exact target by more than 2^-17 of the total, far more than the reasoning above needs.
+  // A step with a sum that close, or a total below 2^-100, where the 2^-144 would count, takes the
+  // stored bounds instead.
 
   // Fills the float rows from the whole double table. A row qualifies where its largest weight is
   // at least 2^-800, so that any total the steps accept (at least 2^-100 of it) lies above
@@ -508,24 +505,23 @@ struct TourBuilder {
     const __m128 sums1 = _mm_add_ps(high, lifted);
     const unsigned below = static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(sums0, at))) |
                            static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(sums1, at))) << 4;
-    const int city = FirstAbove(below);
-    // The sum before the first one above the target (the block's base before its first city)
-    // and that one decide the choice when both lie clear of the target by the margin.
-    alignas(16) float sums[12];
-    sums[3] = half.base;
-    _mm_store_ps(sums + 4, sums0);
-    _mm_store_ps(sums + 8, sums1);
-    const float before = sums[3 + city];
-    const float after = sums[4 + (city & 7)];
+    // The sums either side of the target decide the choice when both lie clear of it by the
+    // margin; none of the block's sums may lie within it.
     const float margin = half.total * 0x1p-16F;
+    const __m128 nearFrom = _mm_set1_ps(target - margin);
+    const __m128 nearTo = _mm_set1_ps(target + margin);
+    const auto near = [nearFrom, nearTo](__m128 sums) {
+      return _mm_and_ps(_mm_cmpge_ps(sums, nearFrom), _mm_cmple_ps(sums, nearTo));
+    };
+    const int anyNear = _mm_movemask_ps(_mm_or_ps(near(sums0), near(sums1)));
     // Evaluated as bits, so that the step takes one branch on it.
     const auto bit = [](bool condition) { return static_cast<unsigned>(condition); };
     const unsigned decided = bit(half.total >= 0x1p-100F) & bit(half.block < Blocks) &
-                             bit(city < 8) & bit(before < target - margin) &
-                             bit(after > target + margin);
+                             bit(below != 0xFFU) & bit(anyNear == 0) &
+                             bit(half.base < target - margin);
     // The city whose weight takes the sum past the target has a weight above +0, so it is a
     // candidate.
-    return decided != 0 ? 8 * b + city : -1;
+    return decided != 0 ? 8 * b + FirstAbove(below) : -1;
   }
 
   // Places the city of one ant's step.
