@@ -69,6 +69,9 @@ struct TourBuilder {
 
   void ResetConstruction() {
     const int n = state.CityCount;
+    // The lazy weighing may compute visibilities for other distances: the quick path checks the
+    // distances anew.
+    work.distancesChecked = false;
     if (!(state.Beta == work.seenBeta)) {
       for (auto& row : work.seen) {
         for (bool& seen : row) seen = false;
@@ -281,10 +284,20 @@ struct TourBuilder {
   // other than 0 or 1, a visibility not yet computed for the current distance, coincident cities,
   // an asymmetric edge, or a weight outside the quick range.
   bool WeighAllEdges() {
-    const int n = state.CityCount;
     const double alfa = state.Alfa;
     if (!(alfa == 1 || alfa == 0) || !(state.Beta == work.seenBeta)) return false;
     const bool trailItself = alfa == 1;
+    // The checks that depend on the distances alone passed for these very distances before, and
+    // nothing has weighed an edge on the lazy path since: only the trail is checked.
+    if (DistancesChecked()) return WeighEdges<false>(trailItself);
+    if (!WeighEdges<true>(trailItself)) return false;
+    RememberCheckedDistances();
+    return true;
+  }
+
+  template <bool CheckDistances>
+  bool WeighEdges(bool trailItself) {
+    const int n = state.CityCount;
     unsigned quick = 1;
     for (int i = 1; i < n; ++i) {
       const double* const trails = &state.Trail[i][1];
@@ -296,7 +309,6 @@ struct TourBuilder {
       double* const weights = work.weight[i];
       for (int j = i + 1; j <= n; ++j) {
         const double trail = trails[j - 1];
-        const double distance = distances[j - 1];
         // Products of finite values; a NaN or an infinity fails the range check below.
         const long double power = trailItself ? static_cast<long double>(trail) : 1.0L;
         const auto weight = static_cast<double>(power * visibility[j]);
@@ -304,15 +316,46 @@ struct TourBuilder {
         work.weight[j][i] = weight;
         // Every condition is evaluated, as a bit, so that the loop has no data-dependent branch.
         const auto bit = [](bool condition) { return static_cast<unsigned>(condition); };
-        quick &= bit(seen[j]) & bit(seenDistances[j] == distance) & bit(distance != 0) &
-                 bit(trailItself ? std::isfinite(trail) : !std::isnan(trail)) & bit(weight >= 0) &
-                 bit(weight <= kLargeWeight) & bit(storedVisibility[j] <= kLargeWeight) &
-                 bit((&state.Trail[j][1])[i - 1] == trail) &
-                 bit((&state.Distance[j][1])[i - 1] == distance);
+        // The bits of a double at least +0 order as its values; a negative one, -0 included,
+        // and a NaN lie above those of kLargeWeight. An infinite or NaN trail gives an infinite or
+        // NaN weight.
+        quick &= bit(std::bit_cast<std::uint64_t>(weight) <=
+                     std::bit_cast<std::uint64_t>(kLargeWeight)) &
+                 bit(trailItself || !std::isnan(trail)) & bit((&state.Trail[j][1])[i - 1] == trail);
+        if constexpr (CheckDistances) {
+          const double distance = distances[j - 1];
+          quick &= bit(seen[j]) & bit(seenDistances[j] == distance) & bit(distance != 0) &
+                   bit(storedVisibility[j] <= kLargeWeight) &
+                   bit((&state.Distance[j][1])[i - 1] == distance);
+        }
       }
       if (!quick) return false;
     }
     return true;
+  }
+
+  // Whether the distances are the ones whose checks passed last, with no lazy weighing since.
+  bool DistancesChecked() const {
+    const int n = state.CityCount;
+    if (!work.distancesChecked || work.checkedCityCount != n) return false;
+    for (int i = 1; i <= n; ++i) {
+      const void* const row = &state.Distance[i][1];
+      if (std::memcmp(row, &work.checkedDistance[i][1],
+                      sizeof(double) * static_cast<std::size_t>(n)) != 0) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void RememberCheckedDistances() {
+    const int n = state.CityCount;
+    for (int i = 1; i <= n; ++i) {
+      std::memcpy(&work.checkedDistance[i][1], &state.Distance[i][1],
+                  sizeof(double) * static_cast<std::size_t>(n));
+    }
+    work.checkedCityCount = n;
+    work.distancesChecked = true;
   }
 
   // The city the lazy path chooses for one step of the quick path: the weight table is whole, so

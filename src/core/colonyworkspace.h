@@ -88,4 +88,9 @@ struct ColonyWorkspace {
   bool seen[ColonySlots][ColonySlots] = {};
   double seenDistance[ColonySlots][ColonySlots] = {};
   double seenBeta = 0;
+  // The distances of the map whose edges all passed the quick path's checks of distance and
+  // visibility, with its city count; cleared whenever an edge is weighed the lazy way.
+  double checkedDistance[ColonySlots][ColonySlots] = {};
+  std::int32_t checkedCityCount = 0;
+  bool distancesChecked = false;
 };

@@ -349,21 +349,28 @@ TEST(LiteralConstructionOnTheBounds,
 }
 
 // Runs one after another on the same cities with another BETA, on moved cities, and back: nothing
-// computed for an earlier run may leak into a later one.
+// computed for an earlier run may leak into a later one. The last two runs weigh the moved map's
+// edges the lazy way (ALFA 1.5) and then go back to the map checked before on the quick path.
 TEST(LiteralConstructionAcrossRuns, NothingCarriesOverFromAnEarlierRun) {
-  std::vector<Point> cities = ScatteredCities(10, 9);
-  const Parameters runs[] = {{.beta = 1, .ants = 10},
-                             {.beta = 2, .ants = 10},
-                             {.beta = 2, .ants = 10},
-                             {.beta = 1, .ants = 10}};
+  const std::vector<Point> original = ScatteredCities(10, 9);
+  std::vector<Point> moved = original;
+  moved[3] = {moved[3].x + 7, moved[3].y};
+  const struct {
+    Parameters with;
+    const std::vector<Point>* cities;
+  } runs[] = {{{.beta = 1, .ants = 10}, &original},
+              {{.beta = 2, .ants = 10}, &original},
+              {{.beta = 2, .ants = 10}, &moved},
+              {{.beta = 1, .ants = 10}, &moved},
+              {{.alfa = 1.5, .beta = 1, .ants = 10}, &original},
+              {{.beta = 1, .ants = 10}, &moved}};
   const auto made = MakeContext();
   ProblemState* fast = &made->context.Problem;
   RandomSource& random = made->context.Random;
   auto literal = std::make_unique<ProblemState>();
   for (std::size_t run = 0; run < std::size(runs); ++run) {
-    if (run == 2) cities[3] = {cities[3].x + 7, cities[3].y};
-    Configure(*fast, cities, runs[run]);
-    Configure(*literal, cities, runs[run]);
+    Configure(*fast, *runs[run].cities, runs[run].with);
+    Configure(*literal, *runs[run].cities, runs[run].with);
     StartRun(*fast);
     StartRun(*literal);
     for (int tick = 1; tick <= 20; ++tick) {
