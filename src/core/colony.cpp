@@ -800,7 +800,10 @@ void ConstructTours(ProblemState& state, ColonyWorkspace& work, RandomSource& ra
   // Both counts were checked against the capacity, so the rows can be filled without index checks.
   for (int i = 1; i <= n; ++i) {
     double* const deposits = &state.TrailDeposit[i][1];
-    for (int j = 0; j < n; ++j) deposits[j] = 0;
+    // Stores of two at a time: a call to clear each short row would cost more than the clearing.
+    int j = 0;
+    for (; j + 2 <= n; j += 2) _mm_storeu_pd(deposits + j, _mm_setzero_pd());
+    if (j < n) deposits[j] = 0;
   }
   for (int k = 1; k <= m; ++k) {
     double* const weights = &state.ChoiceWeight[k][1];
@@ -846,10 +849,16 @@ bool PlainLengths(const ProblemState& state, int first, double (&lengths)[kLengt
   const std::int32_t* tours[kLengthGroup];
   for (int g = 0; g < kLengthGroup; ++g) {
     tours[g] = &state.AntTour[first + g <= m ? first + g : m][1];
+  }
+  // One test for all positions, so that the loop has no branch and runs four at a time.
+  std::uint32_t outside = 0;
+  for (int g = 0; g < kLengthGroup; ++g) {
     for (int p = 0; p < n; ++p) {
-      if (tours[g][p] < 1 || tours[g][p] > CityCapacity) return false;
+      outside |= static_cast<std::uint32_t>(static_cast<std::uint32_t>(tours[g][p]) - 1U >=
+                                            std::uint32_t{CityCapacity});
     }
   }
+  if (outside != 0) return false;
   const double* rows[ColonySlots];
   for (int city = 1; city <= CityCapacity; ++city) rows[city] = &state.Distance[city][1];
   for (int g = 0; g < kLengthGroup; ++g) lengths[g] = rows[tours[g][n - 1]][tours[g][0] - 1];
@@ -938,12 +947,17 @@ void DepositTour(ProblemState& state, const Slots<std::int32_t>& tour, double sh
 
 void EvaporateAndAddDeposits(ProblemState& state) {
   const int n = state.CityCount;
+  CheckCount(n);
+  // The count was checked against the capacity: the rows are indexed without checks.
+  double* rows[ColonySlots] = {};
+  for (int city = 1; city <= n; ++city) rows[city] = &state.Trail[city][1];
+  const long double persistence = state.P;
   for (int i = 1; i < n; ++i) {
-    Slots<double>& trails = state.Trail[i];
-    const Slots<double>& deposits = state.TrailDeposit[i];
+    double* const trails = rows[i];
+    const double* const deposits = &state.TrailDeposit[i][1];
     for (int j = i + 1; j <= n; ++j) {
-      trails[j] = Stored(static_cast<long double>(state.P) * trails[j] + deposits[j]);
-      state.Trail[j][i] = trails[j];
+      trails[j - 1] = Stored(persistence * trails[j - 1] + deposits[j - 1]);
+      rows[j][i - 1] = trails[j - 1];
     }
   }
 }
