@@ -55,7 +55,7 @@ constexpr double kLargeTotal = 0x1p1000;
 constexpr double kLargeWeight = kLargeTotal / 64;
 
 // Ants whose steps go together, so that their chains of operations overlap.
-constexpr int kStepGroup = 4;
+constexpr int kStepGroup = 5;
 
 // One construction: the state's ants build their tours with the context's working arrays and
 // random source.
@@ -481,7 +481,7 @@ struct TourBuilder {
     static_assert(Blocks >= 1 && Blocks <= 8);
     const float* rows[G];
     const std::uint32_t* keeps[G];
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int g = 0; g < G; ++g) {
       HalfStep& half = halves[g];
       half.ant = first + g;
@@ -492,7 +492,7 @@ struct TourBuilder {
     }
     __m128 firsts[G];
     __m128 seconds[G];
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int g = 0; g < G; ++g) {
       __m128 parts[8];
 #pragma GCC unroll 8
@@ -509,7 +509,7 @@ struct TourBuilder {
             _mm_add_ps(Running4(Totals4(parts[4], parts[5], parts[6], parts[7])), seconds[g]);
       }
     }
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int g = 0; g < G; ++g) {
       HalfStep& half = halves[g];
       half.total = _mm_cvtss_f32(LastLane(seconds[g]));
@@ -585,38 +585,43 @@ struct TourBuilder {
     return UndecidedChoice(from, unvisited, work.draws[ant], total);
   }
 
+  // The ants whose steps the sums left undecided, in one step.
+  struct Undecided {
+    int ants[ColonySlots];
+    int count = 0;
+  };
+
+  // Step `step` of ants `first` .. first + Size - 1.
+  template <int Blocks, int Size>
+  [[gnu::always_inline]] void StepGroup(int first, int step, Undecided& undecided) {
+    HalfStep halves[Size];
+    FindBlocks<Blocks, Size>(first, step, halves);
+#pragma GCC unroll 8
+    for (int g = 0; g < Size; ++g) {
+      const int chosen = FindCity<Blocks>(halves[g]);
+      if (chosen >= 0) [[likely]] {
+        Place(halves[g].ant, step, chosen);
+      } else {
+        undecided.ants[undecided.count++] = halves[g].ant;
+      }
+    }
+  }
+
   // Step `step` of every ant on the quick path, with more than two candidates, on a map of at
   // most 8 * Blocks - 1 cities.
   template <int Blocks>
   void QuickSteps(int step) {
     const int m = state.AntCount;
     constexpr int G = kStepGroup;
-    HalfStep halves[G];
     // The steps the sums leave undecided wait until the others are placed, so that the loops
     // below call nothing: each ant's step depends on its own tour and draw only, and the stored
     // bounds raise nothing on the quick path.
-    int undecided[ColonySlots];
-    int undecidedCount = 0;
-    const auto decide = [&](const HalfStep& half) {
-      const int chosen = FindCity<Blocks>(half);
-      if (chosen >= 0) [[likely]] {
-        Place(half.ant, step, chosen);
-      } else {
-        undecided[undecidedCount++] = half.ant;
-      }
-    };
+    Undecided undecided;
     int k = 1;
-    for (; k + G - 1 <= m; k += G) {
-      FindBlocks<Blocks, G>(k, step, halves);
-#pragma GCC unroll 4
-      for (int g = 0; g < G; ++g) decide(halves[g]);
-    }
-    for (; k <= m; ++k) {
-      FindBlocks<Blocks, 1>(k, step, halves);
-      decide(halves[0]);
-    }
-    for (int i = 0; i < undecidedCount; ++i) {
-      const int ant = undecided[i];
+    for (; k + G - 1 <= m; k += G) StepGroup<Blocks, G>(k, step, undecided);
+    for (; k <= m; ++k) StepGroup<Blocks, 1>(k, step, undecided);
+    for (int i = 0; i < undecided.count; ++i) {
+      const int ant = undecided.ants[i];
       Place(ant, step, UndecidedStep(ant, tours[ant][step - 2]));
     }
     state.CurrentCity = tours[m][step - 2];
