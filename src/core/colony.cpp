@@ -409,7 +409,9 @@ struct TourBuilder {
       double* const weights = work.weight[i];
       // The unused entries hold +0 in both tables, so that whole blocks can be read.
       weights[0] = 0;
-      for (int j = n + 1; j < ColonyRowSpan; ++j) weights[j] = 0;
+      int tail = n + 1;
+      if (tail % 2 != 0) weights[tail++] = 0;
+      for (; tail < ColonyRowSpan; tail += 2) _mm_store_pd(weights + tail, _mm_setzero_pd());
       __m128d largest = _mm_setzero_pd();
       for (int j = 0; j < ColonyRowSpan; j += 2)
         largest = _mm_max_pd(largest, _mm_load_pd(weights + j));
@@ -810,12 +812,16 @@ void ConstructTours(ProblemState& state, ColonyWorkspace& work, RandomSource& ra
     for (; j + 2 <= n; j += 2) _mm_storeu_pd(deposits + j, _mm_setzero_pd());
     if (j < n) deposits[j] = 0;
   }
-  for (int k = 1; k <= m; ++k) {
-    double* const weights = &state.ChoiceWeight[k][1];
-    for (int i = 0; i < n; ++i) weights[i] = -1;
-  }
   TourBuilder builder{state, work, random};
   const bool quick = builder.WeighAllEdges();
+  // The quick path raises nothing, and with three cities or more it sets every choice weight of
+  // every ant: the cities it leaves to 0, the last two to their share.
+  if (!quick || n < 3) {
+    for (int k = 1; k <= m; ++k) {
+      double* const weights = &state.ChoiceWeight[k][1];
+      for (int i = 0; i < n; ++i) weights[i] = -1;
+    }
+  }
   if (!quick) builder.ResetConstruction();
   PlaceAntsAtStart(state, work, random);
 
