@@ -541,27 +541,28 @@ struct TourBuilder {
     const float* const row = work.floatWeight[half.from];
     const std::uint32_t* const keep = work.floatKeep[half.ant];
     const float target = half.target;
+    const __m128 at = _mm_set1_ps(target);
     // The running sums through the cities of block b.
     const __m128 low = Running4(MaskedQuad(row, keep, 2 * b));
     const __m128 high = _mm_add_ps(Running4(MaskedQuad(row, keep, 2 * b + 1)), LastLane(low));
     const __m128 lifted = _mm_set1_ps(half.base);
     const __m128 sums0 = _mm_add_ps(low, lifted);
     const __m128 sums1 = _mm_add_ps(high, lifted);
-    // The sums at or below the target less the margin, and at or below the target plus it: where
-    // both sets are the same, no sum lies within the margin of the target, and the sums either
-    // side of it decide the choice.
+    const unsigned below = static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(sums0, at))) |
+                           static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(sums1, at))) << 4;
+    // The sums either side of the target decide the choice when both lie clear of it by the
+    // margin; none of the block's sums may lie within it.
     const float margin = half.total * 0x1p-16F;
-    const auto atOrBelow = [sums0, sums1](float bound) {
-      const __m128 at = _mm_set1_ps(bound);
-      return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(sums0, at))) |
-             static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(sums1, at))) << 4;
+    const __m128 nearFrom = _mm_set1_ps(target - margin);
+    const __m128 nearTo = _mm_set1_ps(target + margin);
+    const auto near = [nearFrom, nearTo](__m128 sums) {
+      return _mm_and_ps(_mm_cmpge_ps(sums, nearFrom), _mm_cmple_ps(sums, nearTo));
     };
-    const unsigned clearlyBelow = atOrBelow(target - margin);
-    const unsigned below = atOrBelow(target + margin);
+    const int anyNear = _mm_movemask_ps(_mm_or_ps(near(sums0), near(sums1)));
     // Evaluated as bits, so that the step takes one branch on it.
     const auto bit = [](bool condition) { return static_cast<unsigned>(condition); };
     const unsigned decided = bit(half.total >= 0x1p-100F) & bit(half.block < Blocks) &
-                             bit(below != 0xFFU) & bit(clearlyBelow == below) &
+                             bit(below != 0xFFU) & bit(anyNear == 0) &
                              bit(half.base < target - margin);
     // The city whose weight takes the sum past the target has a weight above +0, so it is a
     // candidate.
