@@ -104,6 +104,17 @@ struct TourBuilder {
       const long double visibility = Power(Divide(1.0L, distance), state.Beta);
       const auto stored = static_cast<double>(visibility);
       work.visibility[from][to] = work.visibility[to][from] = visibility;
+      // The visibility as a double and the remainder, which has at most 11 significant bits and
+      // so is a double too: their extended sum is the visibility again, exactly. Far below the
+      // double range it need not be; a NaN then keeps the quick path, which weighs with the two,
+      // away.
+      auto high = static_cast<double>(visibility);
+      const double low = std::isfinite(high) ? static_cast<double>(visibility - high) : 0.0;
+      if (!(static_cast<long double>(high) + low == visibility)) {
+        high = std::numeric_limits<double>::quiet_NaN();
+      }
+      work.visibilityHigh[from][to] = work.visibilityHigh[to][from] = high;
+      work.visibilityLow[from][to] = work.visibilityLow[to][from] = low;
       work.storedVisibility[from][to] = work.storedVisibility[to][from] =
           std::isfinite(stored) ? stored : std::numeric_limits<double>::quiet_NaN();
       work.seenDistance[from][to] = work.seenDistance[to][from] = distance;
@@ -304,14 +315,17 @@ struct TourBuilder {
       const double* const distances = &state.Distance[i][1];
       const double* const seenDistances = work.seenDistance[i];
       const bool* const seen = work.seen[i];
-      const long double* const visibility = work.visibility[i];
+      // Two double loads and an exact addition cost less than one load of an extended value.
+      const double* const visibilityHigh = work.visibilityHigh[i];
+      const double* const visibilityLow = work.visibilityLow[i];
       const double* const storedVisibility = work.storedVisibility[i];
       double* const weights = work.weight[i];
       for (int j = i + 1; j <= n; ++j) {
         const double trail = trails[j - 1];
         // Products of finite values; a NaN or an infinity fails the range check below.
         const long double power = trailItself ? static_cast<long double>(trail) : 1.0L;
-        const auto weight = static_cast<double>(power * visibility[j]);
+        const auto weight = static_cast<double>(
+            power * (static_cast<long double>(visibilityHigh[j]) + visibilityLow[j]));
         weights[j] = weight;
         work.weight[j][i] = weight;
         // Every condition is evaluated, as a bit, so that the loop has no data-dependent branch.

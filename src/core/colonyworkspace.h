@@ -51,7 +51,11 @@ struct ColonyWorkspace {
   std::uint8_t known[ColonySlots][ColonySlots] = {};
   // power(trail, Alfa) * power(1 / distance, Beta)
   alignas(16) double weight[ColonySlots][ColonyRowSpan] = {};
-  long double visibility[ColonySlots][ColonySlots] = {};   // power(1 / distance, Beta), unstored
+  long double visibility[ColonySlots][ColonySlots] = {};  // power(1 / distance, Beta), unstored
+  // The same visibility split in two doubles whose extended sum is exactly the visibility, where
+  // it fits a double.
+  double visibilityHigh[ColonySlots][ColonySlots] = {};
+  double visibilityLow[ColonySlots][ColonySlots] = {};
   double storedVisibility[ColonySlots][ColonySlots] = {};  // as a double, NaN where it won't fit
   bool hasTwin[ColonySlots] = {};                          // another city stands at the same place
   // [ant]: bit c is set while city c is not in the ant's tour.

@@ -241,6 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {60, 40}},
                     {.beta = 2, .ants = 10},
                     200},
+        // Visibilities in the subnormal range of doubles and below it, where a double and its
+        // remainder no longer hold an extended value exactly.
+        LiteralCase{
+            "VisibilityBelowTheDoubleRange", 0, Grid(3, 1000), {.beta = 103, .ants = 9}, 30},
         // Weights near the top of the double range: sums beyond 2^1000, and then beyond it.
         LiteralCase{
             "HugeWeights", 0, Grid(3, 2e-61), {.beta = 5, .q = 0, .p = 1, .c = 1, .ants = 9}, 50},
