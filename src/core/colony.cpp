@@ -583,16 +583,28 @@ struct TourBuilder {
     return decided != 0 ? 8 * b + FirstAbove(below) : -1;
   }
 
-  // Places the city of one ant's step.
+  // Places the city of one ant's step. The masks alone say which cities are left: the bits of
+  // `unvisited` are worked out from them where a step needs them.
   [[gnu::always_inline]] void Place(int ant, int step, int chosen) {
     tours[ant][step - 1] = chosen;
-    work.unvisited[ant] &= ~(std::uint64_t{1} << chosen);
     work.floatKeep[ant][chosen] = 0;
+  }
+
+  // Bit c set while city c is not in the ant's tour, from the ant's masks.
+  std::uint64_t UnvisitedOf(int ant) const {
+    const std::uint32_t* const keep = work.floatKeep[ant];
+    std::uint64_t unvisited = 0;
+    for (int quad = 0; quad < ColonyRowSpan / 4; ++quad) {
+      const __m128 lanes =
+          _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(keep + 4 * quad)));
+      unvisited |= static_cast<std::uint64_t>(_mm_movemask_ps(lanes)) << (4 * quad);
+    }
+    return unvisited;
   }
 
   // The city of a step the sums did not decide, on the stored bounds.
   [[gnu::noinline]] int UndecidedStep(int ant, int from) {
-    const std::uint64_t unvisited = work.unvisited[ant];
+    const std::uint64_t unvisited = UnvisitedOf(ant);
     const double* const row = work.weight[from];
     double total = 0;
     for (std::uint64_t left = unvisited; left != 0; left &= left - 1) {
@@ -661,7 +673,7 @@ struct TourBuilder {
     state.CurrentCity = state.AntTour[ant][step - 1];
     state.ChoiceWeight[ant][state.CurrentCity] = 0;
     const double* const row = work.weight[state.CurrentCity];
-    const std::uint64_t unvisited = work.unvisited[ant];
+    const std::uint64_t unvisited = UnvisitedOf(ant);
     const int first = std::countr_zero(unvisited);
     const int second = std::countr_zero(unvisited & (unvisited - 1));
     work.candidates[0] = first;
