@@ -937,7 +937,7 @@ void MeasureTours(ProblemState& state, bool deposit) {
     // A tour through cities that all stand in one place has no length to divide by; it lays
     // nothing, like a share of 0.
     if (length == 0) continue;
-    const double share = Stored(Divide(state.Q, length));
+    const double share = Stored(DivideInline(state.Q, length));
     if (share == 0) continue;
     if (plain) {
       // The plain lengths checked that every position holds a city number within the capacity.

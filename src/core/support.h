@@ -57,6 +57,13 @@ double StoreReal(long double value);
 }
 // a / b, raising FloatError for a zero divisor (Invalid when a is zero too).
 long double Divide(long double a, long double b);
+// Divide with the common case inline, for the hot loops: a zero divisor or a quotient that is not
+// finite goes the long way, which raises the matching FloatError.
+[[gnu::always_inline]] inline long double DivideInline(long double a, long double b) {
+  const long double quotient = a / b;
+  if (b == 0 || !std::isfinite(quotient)) return Divide(a, b);
+  return quotient;
+}
 
 // --- Random source -----------------------------------------------------------------------------
 

@@ -365,12 +365,18 @@ TEST_F(SupportTest, StoreRealAndDivideRaiseInsteadOfInfinities) {
   ExpectFault([] { StoreReal(std::numeric_limits<long double>::quiet_NaN()); }, FloatFault::Invalid,
               "NaN");
 
-  EXPECT_EQ(Divide(1.0L, 4.0L), 0.25L);
-  ExpectFault([] { Divide(1.0L, 0.0L); }, FloatFault::DivisionByZero, "1/0");
-  ExpectFault([] { Divide(-1.0L, 0.0L); }, FloatFault::DivisionByZero, "-1/0");
-  ExpectFault([] { Divide(0.0L, 0.0L); }, FloatFault::Invalid, "0/0");
-  ExpectFault([] { Divide(std::numeric_limits<long double>::max(), 0.5L); }, FloatFault::Overflow,
-              "max/0.5");
+  // The inline division raises as the other one does.
+  for (long double (*divide)(long double, long double) :
+       {&Divide, +[](long double a, long double b) { return DivideInline(a, b); }}) {
+    EXPECT_EQ(divide(1.0L, 4.0L), 0.25L);
+    ExpectFault([divide] { divide(1.0L, 0.0L); }, FloatFault::DivisionByZero, "1/0");
+    ExpectFault([divide] { divide(-1.0L, 0.0L); }, FloatFault::DivisionByZero, "-1/0");
+    ExpectFault([divide] { divide(0.0L, 0.0L); }, FloatFault::Invalid, "0/0");
+    ExpectFault([divide] { divide(std::numeric_limits<long double>::quiet_NaN(), 2.0L); },
+                FloatFault::Invalid, "NaN/2");
+    ExpectFault([divide] { divide(std::numeric_limits<long double>::max(), 0.5L); },
+                FloatFault::Overflow, "max/0.5");
+  }
 }
 
 TEST_F(SupportTest, ErrorTexts) {
