@@ -534,13 +534,18 @@ struct TourBuilder {
       // A sum of non-negative terms never decreases when a term grows, so the sums at or below
       // the target come first: their count is the block to search. Should rounding break that
       // order, the sums involved lie within the margin of the target, which refuses the step.
-      const unsigned below = static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(firsts[g], at))) |
-                             static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(seconds[g], at)))
-                                 << 4;
-      half.block = FirstAbove(below);
+      const __m128 firstsBelow = _mm_cmple_ps(firsts[g], at);
+      unsigned below = static_cast<unsigned>(_mm_movemask_ps(firstsBelow));
       // The sum before that block: the largest of the sums at or below the target, or +0.
-      const __m128 kept = _mm_max_ps(_mm_and_ps(_mm_cmple_ps(firsts[g], at), firsts[g]),
-                                     _mm_and_ps(_mm_cmple_ps(seconds[g], at), seconds[g]));
+      __m128 kept = _mm_and_ps(firstsBelow, firsts[g]);
+      // With four blocks or fewer the second sums are all the total: where it lies at or below
+      // the target, so do all the first ones, and the count, 4, is past the last block already.
+      if constexpr (Blocks > 4) {
+        const __m128 secondsBelow = _mm_cmple_ps(seconds[g], at);
+        below |= static_cast<unsigned>(_mm_movemask_ps(secondsBelow)) << 4;
+        kept = _mm_max_ps(kept, _mm_and_ps(secondsBelow, seconds[g]));
+      }
+      half.block = FirstAbove(below);
       const __m128 pairs = _mm_max_ps(kept, _mm_movehl_ps(kept, kept));
       half.base = _mm_cvtss_f32(_mm_max_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));
     }

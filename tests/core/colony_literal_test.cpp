@@ -323,6 +323,32 @@ TEST(LiteralConstructionOnTheBounds, DrawsOnAndBesideABoundChooseAsTheLiteralCon
   }
 }
 
+// Draws so near 1 that they round to 1 in single precision, where the target is the whole total,
+// on maps of one to six blocks of cities, at the first, a middle and the last wheel step.
+TEST(LiteralConstructionOnTheBounds, DrawsNearOneChooseAsTheLiteralConstruction) {
+  for (const int cities : {6, 12, 20, 30, 36, 42}) {
+    const std::vector<Point> places = ScatteredCities(cities, 6);
+    const Parameters with{.ants = 4};
+    const auto made = StartedRun(places, with);
+    auto literal = std::make_unique<ProblemState>();
+    Configure(*literal, places, with);
+    StartRun(*literal);
+    ProblemState& fast = made->context.Problem;
+    const int m = fast.AntCount;
+    for (const std::uint32_t value : {0xFFFFFFFFU, 0xFFFFFFF0U, 0xFFFFFF80U, 0xFFFFFF7FU}) {
+      for (const int step : {2, cities / 2, cities - 2}) {
+        for (const int ant : {1, m}) {
+          made->context.Random.SetState(StateBeforeDraw(value, m + (step - 2) * m + (ant - 1)));
+          CompareOneTick(fast, made->context.Colony, *literal, made->context.Random,
+                         std::to_string(cities) + " cities, step " + std::to_string(step) +
+                             ", ant " + std::to_string(ant) + ", draw " + std::to_string(value));
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
+  }
+}
+
 // One city with trail 1 to every other, every other edge a trail near 2^-146 that neither fades
 // nor grows: once an ant has left that city, its candidates' weights are a 2^-146 fraction of the
 // largest weight of the row, below the normal range of single precision.
