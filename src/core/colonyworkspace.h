@@ -58,8 +58,8 @@ struct ColonyWorkspace {
   double visibilityLow[ColonySlots][ColonySlots] = {};
   double storedVisibility[ColonySlots][ColonySlots] = {};  // as a double, NaN where it won't fit
   bool hasTwin[ColonySlots] = {};                          // another city stands at the same place
-  // [ant]: bit c is set while city c is not in the ant's tour; on the quick path only at the
-  // start, as floatKeep below says it from then on.
+  // [ant]: bit c is set while city c is not in the ant's tour, on the lazy path; the quick path
+  // keeps the same in floatKeep below.
   std::uint64_t unvisited[ColonySlots] = {};
   // The cities of the step being taken, ascending: the candidate list.
   std::int32_t candidates[ColonySlots] = {};

@@ -72,13 +72,13 @@ class RandomSource {
  public:
   // A real in [0, 1): the new state / 2^32.
   double Next() {
-    state_ = state_ * 134775813U + 1U;
-    return static_cast<double>(state_) / 4294967296.0;
+    state_ = state_ * kMultiplier + 1U;
+    return DrawOf(state_);
   }
   // Next() * n rounded to the nearest integer, ties to even, worked out in integers: the draw is
   // the new state / 2^32, so the product is the state times n over 2^32 exactly.
   std::int32_t NextScaledRounded(std::uint32_t n) {
-    state_ = state_ * 134775813U + 1U;
+    state_ = state_ * kMultiplier + 1U;
     const std::uint64_t product = std::uint64_t{state_} * n;
     const std::uint64_t whole = product >> 32;
     const std::uint64_t part = product & 0xFFFFFFFFU;
@@ -94,7 +94,7 @@ class RandomSource {
       const std::uint32_t first = state_;
       for (int i = 0; i < now; ++i) {
         const Jump& jump = kJumps[static_cast<std::size_t>(i)];
-        draws[i] = static_cast<double>(first * jump.multiplier + jump.increment) / 4294967296.0;
+        draws[i] = DrawOf(first * jump.multiplier + jump.increment);
       }
       const Jump& last = kJumps[static_cast<std::size_t>(now - 1)];
       state_ = first * last.multiplier + last.increment;
@@ -105,6 +105,10 @@ class RandomSource {
   void SetState(std::uint32_t state) { state_ = state; }
 
  private:
+  static constexpr std::uint32_t kMultiplier = 134775813U;
+  // The draw of a state: the state / 2^32.
+  static double DrawOf(std::uint32_t state) { return static_cast<double>(state) / 4294967296.0; }
+
   static constexpr int kJumpCount = 64;
   // Step i + 1 at once: state * multiplier + increment (mod 2^32).
   struct Jump {
@@ -113,10 +117,10 @@ class RandomSource {
   };
   static constexpr std::array<Jump, kJumpCount> kJumps = [] {
     std::array<Jump, kJumpCount> jumps{};
-    Jump step{134775813U, 1U};
+    Jump step{kMultiplier, 1U};
     for (Jump& jump : jumps) {
       jump = step;
-      step = {step.multiplier * 134775813U, step.increment * 134775813U + 1U};
+      step = {step.multiplier * kMultiplier, step.increment * kMultiplier + 1U};
     }
     return jumps;
   }();
