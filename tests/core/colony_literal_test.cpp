@@ -170,6 +170,16 @@ std::vector<Point> Grid(int side, double spacing) {
   return cities;
 }
 
+// The state the literal construction works on, started on the same cities and parameters as a
+// fast run.
+std::unique_ptr<ProblemState> LiteralTwin(const std::vector<Point>& cities,
+                                          const Parameters& with) {
+  auto literal = std::make_unique<ProblemState>();
+  Configure(*literal, cities, with);
+  StartRun(*literal);
+  return literal;
+}
+
 class LiteralConstructionTest : public ::testing::TestWithParam<LiteralCase> {};
 
 TEST_P(LiteralConstructionTest, TickIsBitIdenticalToTheLiteralConstruction) {
@@ -178,9 +188,7 @@ TEST_P(LiteralConstructionTest, TickIsBitIdenticalToTheLiteralConstruction) {
   const auto made = StartedRun(cities, c.with);
   ProblemState* fast = &made->context.Problem;
   RandomSource& random = made->context.Random;
-  auto literal = std::make_unique<ProblemState>();
-  Configure(*literal, cities, c.with);
-  StartRun(*literal);
+  auto literal = LiteralTwin(cities, c.with);
   const int n = fast->CityCount;
 
   for (int tick = 1; tick <= c.ticks; ++tick) {
@@ -291,9 +299,7 @@ TEST(LiteralConstructionOnTheBounds, DrawsOnAndBesideABoundChooseAsTheLiteralCon
   const std::vector<Point> cities = ScatteredCities(42, 3);
   const Parameters with{.alfa = 0, .beta = 0, .ants = 5};
   const auto made = StartedRun(cities, with);
-  auto literal = std::make_unique<ProblemState>();
-  Configure(*literal, cities, with);
-  StartRun(*literal);
+  auto literal = LiteralTwin(cities, with);
   ProblemState& fast = made->context.Problem;
   RandomSource& random = made->context.Random;
   const int n = fast.CityCount;
@@ -330,9 +336,7 @@ TEST(LiteralConstructionOnTheBounds, DrawsNearOneChooseAsTheLiteralConstruction)
     const std::vector<Point> places = ScatteredCities(cities, 6);
     const Parameters with{.ants = 4};
     const auto made = StartedRun(places, with);
-    auto literal = std::make_unique<ProblemState>();
-    Configure(*literal, places, with);
-    StartRun(*literal);
+    auto literal = LiteralTwin(places, with);
     ProblemState& fast = made->context.Problem;
     const int m = fast.AntCount;
     for (const std::uint32_t value : {0xFFFFFFFFU, 0xFFFFFFF0U, 0xFFFFFF80U, 0xFFFFFF7FU}) {
@@ -357,9 +361,7 @@ TEST(LiteralConstructionOnTheBounds,
   const std::vector<Point> cities = ScatteredCities(16, 4);
   const Parameters with{.alfa = 1, .beta = 0, .q = 0, .p = 1, .ants = 16};
   const auto made = StartedRun(cities, with);
-  auto literal = std::make_unique<ProblemState>();
-  Configure(*literal, cities, with);
-  StartRun(*literal);
+  auto literal = LiteralTwin(cities, with);
   ProblemState& fast = made->context.Problem;
   const int n = fast.CityCount;
   for (int i = 1; i <= n; ++i) {
