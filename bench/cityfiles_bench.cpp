@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "src/core/cityfiles.h"
-#include "src/core/citylist.h"
-#include "src/core/results.h"
-#include "src/core/setup.h"
-#include "src/core/support.h"
+#include "src/core/files/cityfiles.h"
+#include "src/core/files/results.h"
+#include "src/core/problem/citylist.h"
+#include "src/core/problem/setup.h"
+#include "src/core/support/support.h"
 #include "tests/support/builders.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "cli/trials.h"
-#include "src/core/optimum.h"
+#include "src/core/optimum/optimum.h"
 #include "tests/support/builders.h"
 
 namespace {

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "src/core/algorithms.h"
-#include "src/core/citymap.h"
-#include "src/core/colony.h"
+#include "src/core/exact/algorithms.h"
+#include "src/core/exact/colony.h"
+#include "src/core/problem/citymap.h"
+#include "src/core/view/runview.h"
 #include "tests/support/builders.h"
 #include "toolkit/plain/canvas.h"
 

@@ -8,8 +8,8 @@
 #include <stop_token>
 #include <vector>
 
-#include "src/core/colony.h"
-#include "src/core/optimum.h"
+#include "src/core/exact/colony.h"
+#include "src/core/optimum/optimum.h"
 #include "tests/support/builders.h"
 
 namespace {

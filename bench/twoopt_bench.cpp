@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "src/core/colony.h"
-#include "src/core/context.h"
-#include "src/core/setup.h"
-#include "src/core/twoopt.h"
+#include "src/core/exact/colony.h"
+#include "src/core/problem/setup.h"
+#include "src/core/run/context.h"
+#include "src/core/search/twoopt.h"
 #include "tests/support/builders.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "cli/options.h"
 #include "cli/report.h"
 #include "cli/trials.h"
-#include "src/core/cityfiles.h"
-#include "src/core/colony.h"
-#include "src/core/optimum.h"
+#include "src/core/exact/colony.h"
+#include "src/core/files/cityfiles.h"
+#include "src/core/optimum/optimum.h"
 #include "toolkit/plain/filesink.h"
 #include "toolkit/plain/filesource.h"
 

@@ -4,9 +4,9 @@
 #include <map>
 #include <set>
 
-#include "src/core/algorithms.h"
-#include "src/core/setup.h"
-#include "src/core/support.h"
+#include "src/core/exact/algorithms.h"
+#include "src/core/problem/setup.h"
+#include "src/core/support/support.h"
 
 namespace {
 

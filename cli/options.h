@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "src/core/setup.h"
+#include "src/core/problem/setup.h"
 
 struct CliOptions {
   std::string File;

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "src/core/analysis.h"
-#include "src/core/support.h"
+#include "src/core/run/analysis.h"
+#include "src/core/support/support.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <thread>
 
-#include "src/core/algorithms.h"
-#include "src/core/context.h"
-#include "src/core/runcontroller.h"
+#include "src/core/exact/algorithms.h"
+#include "src/core/run/context.h"
+#include "src/core/run/runcontroller.h"
 #include "toolkit/plain/dialogs.h"
 #include "toolkit/plain/ticktimer.h"
 

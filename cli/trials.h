@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cli/options.h"
-#include "src/core/citylist.h"
-#include "src/core/history.h"
-#include "src/core/setup.h"
+#include "src/core/problem/citylist.h"
+#include "src/core/problem/setup.h"
+#include "src/core/run/history.h"
 
 struct TrialResult {
   std::int64_t Trial = 0;          // from 1; the random source starts in state Trial - 1

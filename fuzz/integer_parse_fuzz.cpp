@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "src/core/support.h"
+#include "src/core/support/support.h"
 
 namespace {
 

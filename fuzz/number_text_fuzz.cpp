@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "src/core/support.h"
+#include "src/core/support/support.h"
 
 namespace {
 

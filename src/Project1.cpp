@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "src/core/context.h"
-#include "src/core/support.h"
+#include "src/core/run/context.h"
+#include "src/core/support/support.h"
 #include "src/forms/Unit1.h"
 #include "src/forms/Unit2.h"
 #include "src/forms/Unit3.h"

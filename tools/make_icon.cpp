@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "src/core/startpicture.h"
+#include "src/core/view/startpicture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "src/core/context.h"
+#include "src/core/run/context.h"
 #include "src/forms/Unit2.h"
 #include "src/forms/Unit3.h"
 #include "tests/support/builders.h"

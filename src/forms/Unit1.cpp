@@ -1,6 +1,6 @@
 #include "src/forms/Unit1.h"
 
-#include "src/core/startpicture.h"
+#include "src/core/view/startpicture.h"
 #include "src/forms/Unit2.h"
 #include "src/forms/formparts.h"
 #include "toolkit/qt/application.h"

@@ -1,7 +1,7 @@
 // The start screen: the program's name and picture, "Entrar", "Sair", "Sobre" and the about panel.
 #pragma once
 
-#include "src/core/context.h"
+#include "src/core/run/context.h"
 #include "toolkit/qt/image.h"
 #include "toolkit/qt/widgets.h"
 

@@ -1,12 +1,12 @@
 #include "src/forms/Unit2.h"
 
-#include "src/core/algorithms.h"
-#include "src/core/cityfiles.h"
-#include "src/core/citymap.h"
-#include "src/core/colony.h"
-#include "src/core/offers.h"
-#include "src/core/results.h"
-#include "src/core/support.h"
+#include "src/core/exact/algorithms.h"
+#include "src/core/exact/colony.h"
+#include "src/core/files/cityfiles.h"
+#include "src/core/files/offers.h"
+#include "src/core/files/results.h"
+#include "src/core/problem/citymap.h"
+#include "src/core/support/support.h"
 #include "src/forms/Unit3.h"
 #include "src/forms/formparts.h"
 #include "toolkit/plain/dialogs.h"
@@ -333,7 +333,8 @@ void TForm2::Image1MouseMove(int x, int y) {
 }
 
 void TForm2::Image1Click() {
-  if (PlaceCityAtMouse(context_, *StringGrid1, Image2->Surface()) == CityAddResult::Full) {
+  if (PlaceCityAtMouse(context_.Problem, context_.Separator, *StringGrid1, Image2->Surface()) ==
+      CityAddResult::Full) {
     context_.Dialogs.Message(CityFullText);
     return;
   }
@@ -342,7 +343,7 @@ void TForm2::Image1Click() {
 }
 
 void TForm2::BitBtn3Click() {
-  switch (AddCityFromGrid(context_, *StringGrid1, Image2->Surface())) {
+  switch (AddCityFromGrid(context_.Problem, context_.Separator, *StringGrid1, Image2->Surface())) {
     case CityAddResult::Refused:
       context_.Dialogs.Message(BadCoordinatesText);
       return;
@@ -357,7 +358,7 @@ void TForm2::BitBtn3Click() {
 }
 
 void TForm2::BitBtn5Click() {
-  CorrectCityList(context_, *StringGrid1, Image2->Surface());
+  CorrectCityList(context_.Problem, context_.Separator, *StringGrid1, Image2->Surface());
   Label13->SetCaption(CityCountText(context_.Problem));
   if (context_.Problem.CityCount == 0) {
     BitBtn6->SetEnabled(false);
@@ -494,7 +495,8 @@ void TForm2::BitBtn13Click() {
   }
   const double xMax = context_.Problem.XMax;
   const double yMax = context_.Problem.YMax;
-  ReplaceCityList(context_, file.Cities, *StringGrid1, Image2->Surface());
+  ReplaceCityList(context_.Problem, context_.Separator, file.Cities, *StringGrid1,
+                  Image2->Surface());
   // An extent that grew shows its new value; one that held the cities keeps the user's text.
   if (context_.Problem.XMax != xMax) {
     Edit10->SetText(FloatText(context_.Problem.XMax, context_.Separator));

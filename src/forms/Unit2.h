@@ -3,10 +3,11 @@
 
 #include <memory>
 
-#include "src/core/colony.h"
-#include "src/core/context.h"
-#include "src/core/optimumworker.h"
-#include "src/core/runcontroller.h"
+#include "src/core/exact/colony.h"
+#include "src/core/optimum/optimumworker.h"
+#include "src/core/run/context.h"
+#include "src/core/run/runcontroller.h"
+#include "src/core/view/runview.h"
 #include "toolkit/qt/combobox.h"
 #include "toolkit/qt/image.h"
 #include "toolkit/qt/stringgrid.h"

@@ -2,8 +2,8 @@
 // and the branching factor of the run, and the export of the run's history.
 #pragma once
 
-#include "src/core/analysis.h"
-#include "src/core/context.h"
+#include "src/core/run/analysis.h"
+#include "src/core/run/context.h"
 #include "toolkit/qt/image.h"
 #include "toolkit/qt/linechart.h"
 #include "toolkit/qt/widgets.h"

@@ -15,11 +15,11 @@
 #include "cli/options.h"
 #include "cli/report.h"
 #include "cli/trials.h"
-#include "src/core/algorithms.h"
-#include "src/core/analysis.h"
-#include "src/core/cityfiles.h"
-#include "src/core/colony.h"
-#include "src/core/runcontroller.h"
+#include "src/core/exact/algorithms.h"
+#include "src/core/exact/colony.h"
+#include "src/core/files/cityfiles.h"
+#include "src/core/run/analysis.h"
+#include "src/core/run/runcontroller.h"
 #include "tests/support/builders.h"
 
 namespace {

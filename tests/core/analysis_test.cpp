@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "src/core/analysis.h"
-#include "src/core/runcontroller.h"
+#include "src/core/run/analysis.h"
+#include "src/core/run/runcontroller.h"
 #include "tests/support/builders.h"
 #include "tests/support/memory_sink.h"
 

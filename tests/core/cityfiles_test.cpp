@@ -8,10 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "src/core/cityfiles.h"
-#include "src/core/citylist.h"
-#include "src/core/results.h"
-#include "src/core/support.h"
+#include "src/core/files/cityfiles.h"
+#include "src/core/files/results.h"
+#include "src/core/problem/citylist.h"
+#include "src/core/problem/citymap.h"
+#include "src/core/support/support.h"
 #include "tests/support/memory_sink.h"
 
 namespace {

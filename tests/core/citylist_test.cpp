@@ -1,7 +1,7 @@
 // The city list as a value: filling, equality, and its way into and out of the problem state.
 #include <gtest/gtest.h>
 
-#include "src/core/citylist.h"
+#include "src/core/problem/citylist.h"
 
 namespace {
 

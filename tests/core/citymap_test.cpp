@@ -9,8 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "src/core/citymap.h"
-#include "src/core/support.h"
+#include "src/core/problem/citymap.h"
+#include "src/core/run/context.h"
+#include "src/core/support/support.h"
 #include "tests/support/memory_grid.h"
 #include "tests/support/scripted_dialogs.h"
 #include "toolkit/plain/canvas.h"
@@ -41,11 +42,11 @@ class CityMapTest : public ::testing::Test {
 
   CityAddResult ClickAt(std::int32_t px, std::int32_t py) {
     TrackMouse(*state, px, py);
-    return PlaceCityAtMouse(*context, grid, map);
+    return PlaceCityAtMouse(context->Problem, context->Separator, grid, map);
   }
   CityAddResult TypeAndAdd(const std::string& x, const std::string& y) {
     grid.Type(state->CityCount + 1, x, y);
-    return AddCityFromGrid(*context, grid, map);
+    return AddCityFromGrid(context->Problem, context->Separator, grid, map);
   }
   // The grid rows below the header.
   void ExpectRows(const std::vector<Row>& rows) const {
@@ -284,7 +285,7 @@ TEST_F(CityMapTest, ClickStoresTheShownTextButMarksTheClickedPixel) {
   ExpectRows({{"1", ".50", "50.00"}, {"2", "", ""}});
   ExpectMarkers({{201, 104}});
   // The redraw from the stored values moves it.
-  CorrectCityList(*context, grid, map);
+  CorrectCityList(context->Problem, context->Separator, grid, map);
   ExpectMarkers({{200, 104}});
 }
 
@@ -356,7 +357,8 @@ TEST_F(CityMapTest, AddRewritesStoredRowsEvenWhenTheNewCityIsRefused) {
   ExpectRows({{"1", "12.34560", "77"}, {"2", "12.25", "50.00"}, {"3", "", ""}});
 
   const Snapshot before(*state, grid, map);
-  ASSERT_EQ(AddCityFromGrid(*context, grid, map), CityAddResult::Refused);
+  ASSERT_EQ(AddCityFromGrid(context->Problem, context->Separator, grid, map),
+            CityAddResult::Refused);
   ExpectRows({{"1", "12.3456", "7"}, {"2", "12.25", "50"}, {"3", "", ""}});
   EXPECT_EQ(state->CityCount, 2);
   EXPECT_TRUE(state->CityX == before.x);
@@ -378,7 +380,8 @@ TEST_F(CityMapTest, OpenRowThatDoesNotParseChangesNothing) {
   for (const Case& c : cases) {
     grid.Type(2, c.x, c.y);
     const Snapshot before(*state, grid, map);
-    EXPECT_EQ(AddCityFromGrid(*context, grid, map), CityAddResult::Refused)
+    EXPECT_EQ(AddCityFromGrid(context->Problem, context->Separator, grid, map),
+              CityAddResult::Refused)
         << "'" << c.x << "', '" << c.y << "'";
     before.ExpectSame(*state, grid, map);
   }
@@ -411,7 +414,7 @@ class FullListTest : public CityMapTest {
 TEST_F(FullListTest, ClickIsRefusedWithNothingChanged) {
   TrackMouse(*state, 390, 200);  // a click would clamp this
   const Snapshot before(*state, grid, map);
-  EXPECT_EQ(PlaceCityAtMouse(*context, grid, map), CityAddResult::Full);
+  EXPECT_EQ(PlaceCityAtMouse(context->Problem, context->Separator, grid, map), CityAddResult::Full);
   before.ExpectSame(*state, grid, map);
 }
 
@@ -420,7 +423,7 @@ TEST_F(FullListTest, AddStillRewritesTheRowsThenRefuses) {
   const std::string shown = grid.Cell(1, 5);
   ASSERT_NE(shown, FloatText(state->CityX[5], context->Separator));  // two-decimal text of a click
   const Snapshot before(*state, grid, map);
-  EXPECT_EQ(AddCityFromGrid(*context, grid, map), CityAddResult::Full);
+  EXPECT_EQ(AddCityFromGrid(context->Problem, context->Separator, grid, map), CityAddResult::Full);
   EXPECT_EQ(grid.Cell(1, 5), FloatText(state->CityX[5], context->Separator));
   EXPECT_EQ(grid.RowCount(), CityCapacity + 2);
   EXPECT_EQ(grid.Cell(1, CityCapacity + 1), "1");
@@ -437,14 +440,15 @@ TEST_F(CityMapTest, CorrectionWithoutEditsRewritesTextsAndRedraws) {
   ASSERT_EQ(TypeAndAdd("12.34560", "7"), CityAddResult::Added);
   grid.Type(3, "99", "99");  // typed into the open row, not added
   TrackMouse(*state, 5, 6);
-  CorrectCityList(*context, grid, map);
+  CorrectCityList(context->Problem, context->Separator, grid, map);
   EXPECT_EQ(state->CityCount, 2);
   EXPECT_EQ(state->CityX[2], 12.3456);
   ExpectRows({{"1", "50", "50"}, {"2", "12.3456", "7"}, {"3", " ", " "}});
   ExpectMarkers({{200, 104}, {49, 193}});
   EXPECT_EQ((PixelPoint{state->MousePixelX, state->MousePixelY}), (PixelPoint{5, 6}));
   // The blank open row is refused by "Adicionar".
-  EXPECT_EQ(AddCityFromGrid(*context, grid, map), CityAddResult::Refused);
+  EXPECT_EQ(AddCityFromGrid(context->Problem, context->Separator, grid, map),
+            CityAddResult::Refused);
   EXPECT_EQ(state->CityCount, 2);
 }
 
@@ -462,7 +466,7 @@ TEST_P(CorrectionDropTest, DropsTheRowAndRenumbers) {
     ASSERT_EQ(TypeAndAdd(IntText(10 * i), IntText(20 * i)), CityAddResult::Added);
   }
   grid.Type(2, GetParam().x, GetParam().y);
-  CorrectCityList(*context, grid, map);
+  CorrectCityList(context->Problem, context->Separator, grid, map);
   EXPECT_EQ(state->CityCount, 4);
   const double xs[] = {10, 30, 40, 50};
   const double ys[] = {20, 60, 80, 100};
@@ -488,7 +492,7 @@ TEST_F(CityMapTest, CorrectionTakesOverAnEditedValue) {
   ASSERT_EQ(TypeAndAdd("10", "50"), CityAddResult::Added);
   ExpectMarkers({{40, 104}});
   grid.SetCell(1, 1, "90");
-  CorrectCityList(*context, grid, map);
+  CorrectCityList(context->Problem, context->Separator, grid, map);
   EXPECT_EQ(state->CityX[1], 90);
   ExpectMarkers({{360, 104}});
 }
@@ -496,7 +500,7 @@ TEST_F(CityMapTest, CorrectionTakesOverAnEditedValue) {
 TEST_F(CityMapTest, CorrectionWithEveryRowSpoiltEmptiesTheList) {
   for (int i = 1; i <= 4; ++i) ASSERT_EQ(ClickAt(50 * i, 100), CityAddResult::Added);
   for (int r = 1; r <= 4; ++r) grid.SetCell(1 + r % 2, r, r % 2 == 0 ? "" : "x");
-  CorrectCityList(*context, grid, map);
+  CorrectCityList(context->Problem, context->Separator, grid, map);
   EXPECT_EQ(state->CityCount, 0);
   EXPECT_EQ(CityCountText(*state), "Cidades : 0");
   ExpectRows({{"1", "", ""}});
@@ -505,7 +509,7 @@ TEST_F(CityMapTest, CorrectionWithEveryRowSpoiltEmptiesTheList) {
 
 TEST_F(CityMapTest, CorrectionOfAnEmptyListLeavesTheEmptyPanel) {
   grid.Type(1, "3", "4");
-  CorrectCityList(*context, grid, map);
+  CorrectCityList(context->Problem, context->Separator, grid, map);
   EXPECT_EQ(state->CityCount, 0);
   ExpectRows({{"1", "", ""}});
   ExpectMarkers({});
@@ -514,14 +518,15 @@ TEST_F(CityMapTest, CorrectionOfAnEmptyListLeavesTheEmptyPanel) {
 TEST_F(CityMapTest, CorrectionShortensLongTextsOnceThenKeepsThem) {
   const std::string longText = "0.12345678901234567";
   ASSERT_EQ(TypeAndAdd(longText, "1.5"), CityAddResult::Added);
-  CorrectCityList(*context, grid, map);
+  CorrectCityList(context->Problem, context->Separator, grid, map);
   EXPECT_EQ(state->CityX[1], ParseReal(longText, context->Separator));
   const std::string shown = grid.Cell(1, 1);
   EXPECT_EQ(shown, FloatText(ParseReal(longText, context->Separator), context->Separator));
-  CorrectCityList(*context, grid, map);
+  CorrectCityList(context->Problem, context->Separator, grid, map);
   EXPECT_EQ(state->CityX[1], ParseReal(shown, context->Separator));
   EXPECT_NE(state->CityX[1], ParseReal(longText, context->Separator));
-  for (int press = 0; press < 3; ++press) CorrectCityList(*context, grid, map);
+  for (int press = 0; press < 3; ++press)
+    CorrectCityList(context->Problem, context->Separator, grid, map);
   EXPECT_EQ(grid.Cell(1, 1), shown);
   EXPECT_EQ(state->CityX[1], ParseReal(shown, context->Separator));
   EXPECT_EQ(state->CityY[1], 1.5);

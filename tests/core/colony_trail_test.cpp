@@ -11,10 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "src/core/citymap.h"
-#include "src/core/colony.h"
-#include "src/core/setup.h"
-#include "src/core/support.h"
+#include "src/core/exact/colony.h"
+#include "src/core/problem/citymap.h"
+#include "src/core/problem/setup.h"
+#include "src/core/support/support.h"
+#include "src/core/view/runview.h"
 #include "tests/support/builders.h"
 #include "tests/support/colony_helpers.h"
 #include "toolkit/plain/canvas.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "src/core/runcontroller.h"
+#include "src/core/run/runcontroller.h"
 #include "tests/support/builders.h"
 
 namespace {

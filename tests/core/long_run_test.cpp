@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include "src/core/algorithms.h"
-#include "src/core/colony.h"
-#include "src/core/runcontroller.h"
-#include "src/core/setup.h"
-#include "src/core/support.h"
+#include "src/core/exact/algorithms.h"
+#include "src/core/exact/colony.h"
+#include "src/core/problem/setup.h"
+#include "src/core/run/runcontroller.h"
+#include "src/core/support/support.h"
 #include "tests/support/builders.h"
 
 namespace {

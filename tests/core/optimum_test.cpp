@@ -1,6 +1,6 @@
 // The proved optimum: against a brute force over all tours, on the classic Oliver30, at extreme
 // scales, cancelled, at a tiny time limit, and on two threads at once.
-#include "src/core/optimum.h"
+#include "src/core/optimum/optimum.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "src/core/colony.h"
+#include "src/core/exact/colony.h"
 #include "tests/support/builders.h"
 #include "toolkit/plain/errors.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "src/core/optimumworker.h"
+#include "src/core/optimum/optimumworker.h"
 #include "tests/support/builders.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "src/core/citymap.h"
-#include "src/core/results.h"
-#include "src/core/support.h"
+#include "src/core/files/results.h"
+#include "src/core/problem/citymap.h"
+#include "src/core/support/support.h"
 #include "tests/support/memory_sink.h"
 #include "toolkit/plain/bitmap.h"
 #include "toolkit/plain/canvas.h"

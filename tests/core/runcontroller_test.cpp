@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "src/core/colony.h"
-#include "src/core/runcontroller.h"
+#include "src/core/exact/colony.h"
+#include "src/core/run/runcontroller.h"
 #include "tests/support/builders.h"
 
 namespace {

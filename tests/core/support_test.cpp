@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/core/support.h"
+#include "src/core/support/support.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // markers over them.
 #include <gtest/gtest.h>
 
-#include "src/core/citymap.h"
-#include "src/core/trailview.h"
+#include "src/core/problem/citymap.h"
+#include "src/core/view/trailview.h"
 #include "tests/support/builders.h"
 #include "tests/support/colony_helpers.h"
 

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "src/core/colony.h"
-#include "src/core/setup.h"
-#include "src/core/twoopt.h"
+#include "src/core/exact/colony.h"
+#include "src/core/problem/setup.h"
+#include "src/core/search/twoopt.h"
 #include "tests/support/builders.h"
 #include "tests/support/colony_helpers.h"
 

@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "src/core/citylist.h"
-#include "src/core/colony.h"
-#include "src/core/context.h"
-#include "src/core/optimum.h"
-#include "src/core/setup.h"
+#include "src/core/exact/colony.h"
+#include "src/core/optimum/optimum.h"
+#include "src/core/problem/citylist.h"
+#include "src/core/problem/setup.h"
+#include "src/core/run/context.h"
 #include "tests/support/scripted_dialogs.h"
 #include "toolkit/plain/ticktimer.h"
 

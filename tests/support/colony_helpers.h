@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "src/core/colony.h"
-#include "src/core/setup.h"
+#include "src/core/exact/colony.h"
+#include "src/core/problem/setup.h"
 #include "tests/support/builders.h"
 
 namespace colony_test {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "src/core/citymap.h"
+#include "src/core/problem/citymap.h"
 
 class MemoryGrid final : public GridCells {
  public:

@@ -13,11 +13,12 @@
 #include <optional>
 #include <ostream>
 
-#include "src/core/algorithms.h"
-#include "src/core/cityfiles.h"
-#include "src/core/citylist.h"
-#include "src/core/colony.h"
-#include "src/core/runcontroller.h"
+#include "src/core/exact/algorithms.h"
+#include "src/core/exact/colony.h"
+#include "src/core/files/cityfiles.h"
+#include "src/core/problem/citylist.h"
+#include "src/core/run/runcontroller.h"
+#include "src/core/view/runview.h"
 #include "tests/support/builders.h"
 #include "tests/widgets/app_fixture.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "src/core/context.h"
+#include "src/core/run/context.h"
 #include "src/forms/Unit1.h"
 #include "src/forms/Unit2.h"
 #include "src/forms/Unit3.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <optional>
 
-#include "src/core/cityfiles.h"
-#include "src/core/citymap.h"
+#include "src/core/files/cityfiles.h"
+#include "src/core/problem/citymap.h"
 #include "tests/support/builders.h"
 #include "tests/support/memory_grid.h"
 #include "tests/widgets/app_fixture.h"
@@ -93,7 +93,8 @@ TEST_F(CityFiles, AnOpenedListLooksAsIfTypedOneByOne) {
   Canvas map(MapWidth, MapHeight);
   for (int i = 1; i <= 5; ++i) {
     grid.Type(i, FloatText(Problem().CityX[i], '.'), FloatText(Problem().CityY[i], '.'));
-    ASSERT_EQ(AddCityFromGrid(typed->context, grid, map), CityAddResult::Added);
+    ASSERT_EQ(AddCityFromGrid(typed->context.Problem, typed->context.Separator, grid, map),
+              CityAddResult::Added);
   }
   std::vector<std::string> expected;
   for (const auto& row : grid.Rows()) expected.insert(expected.end(), row.begin(), row.end());

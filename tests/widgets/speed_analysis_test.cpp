@@ -11,11 +11,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "src/core/analysis.h"
-#include "src/core/citymap.h"
-#include "src/core/colony.h"
-#include "src/core/runcontroller.h"
-#include "src/core/trailview.h"
+#include "src/core/exact/colony.h"
+#include "src/core/problem/citymap.h"
+#include "src/core/run/analysis.h"
+#include "src/core/run/runcontroller.h"
+#include "src/core/view/runview.h"
+#include "src/core/view/trailview.h"
 #include "tests/support/builders.h"
 #include "tests/widgets/app_fixture.h"
 

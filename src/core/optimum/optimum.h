@@ -1,0 +1,49 @@
+// The proved shortest closed tour of a problem, by branch-and-cut, on a copy of its distances so
+// that a worker thread can solve while the windows go on with the state.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <stop_token>
+#include <vector>
+
+#include "src/core/problem/setup.h"
+
+// The distances a solve works on: a copy, so that a worker thread never touches the state.
+struct DistanceTable {
+  int Count = 0;                                                   // N, 0..CityCapacity
+  std::array<std::array<double, CityCapacity>, CityCapacity> D{};  // [i][j], 0-based, symmetric
+};
+
+// The state's distances after StartRun. A CityCount outside 0..CityCapacity raises RangeError.
+DistanceTable DistancesOf(const ProblemState& state);
+
+struct OptimumResult {
+  enum class Status { Proved, TimeLimit, Cancelled };
+  Status status = Status::Cancelled;
+  double Length = 0;      // the program's own length sum over Tour (Proved; the best found else)
+  std::vector<int> Tour;  // city numbers 1..N, a closed tour; empty when none was found
+  double LowerBound = 0;  // the best bound, in the program's units (TimeLimit)
+  double Seconds = 0;     // wall time of the solve
+};
+
+// The closed length of `tour` (city numbers 1..N) summed as the colony measures its ants' tours:
+// the closing edge first, then the edges in order, each addition in long double and stored as a
+// double. A sum beyond the double range is infinite rather than an error.
+double ClosedTourLength(const DistanceTable& table, const std::vector<int>& tour);
+
+// Solves the symmetric travelling-salesman problem exactly. Stops at `limit` (Status TimeLimit,
+// with the best bound) or as soon as `stop` is requested (Status Cancelled), within 100 ms of it.
+// Raises nothing for 1..42 cities: N = 1 (length 0), 2, 3, coincident cities, collinear ones.
+// Should GLPK give up on an LP (never seen), the result reads as TimeLimit: the best tour and bound
+// so far, nothing proved. A Count outside 0..CityCapacity raises RangeError. Each call works on its
+// own solver objects, so solves on different threads run at once.
+OptimumResult SolveOptimum(const DistanceTable& table, std::chrono::milliseconds limit,
+                           std::stop_token stop);
+
+// What the analysis window shows of the optimum of the run.
+struct OptimumStatus {
+  enum class Phase { None, Solving, Known };
+  Phase phase = Phase::None;
+  OptimumResult result;  // when Known
+};

@@ -1,0 +1,29 @@
+// The one owner of everything that changes while the program runs: the problem state, the random
+// source, the decimal separator, the colony's working arrays, the run's history and optimum, and
+// the dialog host. The program makes one at start and hands it to the forms; two contexts never
+// meet.
+#pragma once
+
+#include "src/core/exact/colonyworkspace.h"
+#include "src/core/optimum/optimum.h"
+#include "src/core/problem/setup.h"
+#include "src/core/run/history.h"
+#include "src/core/support/support.h"
+#include "toolkit/plain/dialogs.h"
+
+struct Context {
+  explicit Context(DialogHost& dialogs, char separator = '.')
+      : Separator(separator), Dialogs(dialogs) {}
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  ProblemState Problem;
+  RandomSource Random;
+  // Reals are read and written with it: the regional setting's separator.
+  char Separator;
+  ColonyWorkspace Colony;
+  IterationHistory History;
+  // The proved optimum of the run, as far as the worker has told.
+  OptimumStatus Optimum;
+  DialogHost& Dialogs;
+};

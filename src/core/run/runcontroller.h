@@ -1,0 +1,74 @@
+// The run: its start, its iterations at the chosen speed or one at a time, pause, continue and
+// stop, and the one policy for an error in any of them. The timer, the run panel's buttons and the
+// command line all go through it; it needs no window, only a timer.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "src/core/run/context.h"
+#include "toolkit/plain/ticktimer.h"
+
+enum class RunSpeed { OnePerSecond, TenPerSecond, HundredPerSecond, Maximum };
+
+class RunController {
+ public:
+  using Clock = std::function<std::chrono::nanoseconds()>;
+  // At the maximum speed a timer tick computes iterations for about this long, then shows them.
+  static constexpr std::chrono::milliseconds FrameBudget{16};
+
+  RunController(Context& context, TickTimer& timer);
+
+  // A new run on the problem as it stands: an empty history, the distances and the start trail;
+  // the run goes. A start that fails (a distance beyond the double range) raises its error with
+  // no run begun: the timer stays off and the problem state as it was.
+  void Start();
+  // One iteration: the ants' tours, the trail, the best tours and the history's entry, then
+  // OnShow. The single step, whatever the speed.
+  void Iterate();
+  // What one timer tick does: one iteration at the counted speeds; at the maximum speed as many
+  // as fit in a frame, shown once at its end.
+  void Tick();
+
+  // The timer's interval follows the speed; whether the run goes stays as it is.
+  void SetSpeed(RunSpeed speed);
+  RunSpeed Speed() const { return speed_; }
+
+  // The user's pause and continue.
+  void Pause();
+  void Continue();
+  // Whether the run goes as far as the user can tell: true from a start or a continue until a
+  // pause or an error.
+  bool Going() const { return going_; }
+  // Whether iterations are coming now.
+  bool Running() const { return timer_.Enabled(); }
+
+  // Holds the run while the user is asked something; returns whether it was running, for Resume.
+  bool Hold();
+  void Resume(bool wasRunning);
+  // The run ends; what the user sees stays as it is.
+  void Stop();
+  // An error stops the run so that one press continues it; the error goes on to its one box. The
+  // policy of every failure in a run.
+  void Halt();
+
+  // Tests measure frames with a clock of their own.
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
+
+  // Told when Going() changes its meaning for the user.
+  std::function<void(bool going)> OnGoingChanged;
+  // The display of the latest iteration, run inside the error policy.
+  std::function<void()> OnShow;
+
+ private:
+  void SetGoing(bool going);
+  void ComputeIteration();
+  void Show();
+  void RunFrame();
+
+  Context& context_;
+  TickTimer& timer_;
+  Clock clock_;
+  RunSpeed speed_ = RunSpeed::OnePerSecond;
+  bool going_ = false;
+};
