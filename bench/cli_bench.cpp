@@ -17,8 +17,8 @@ namespace {
 // Oliver30, ALFA 1, BETA 5, P 0.5, Q 100, 30 ants, 5000 iterations, 10 trials.
 void BM_CliOliver30Experiment(benchmark::State& bench) {
   CliOptions options;
-  options.Beta = 5;
-  options.Ants = 30;
+  options.Colony.Beta = 5;
+  options.Colony.AntCount = 30;
   options.Iterations = 5000;
   options.Trials = 10;
   options.Jobs = bench.range(0);
@@ -43,27 +43,27 @@ BENCHMARK(BM_CliOliver30Experiment)
 // With 2-opt (the second argument 1) each trial also counts the first iteration at the optimum.
 void BM_CliOliver30Algorithm(benchmark::State& bench) {
   CliOptions options;
-  options.Algorithm = static_cast<AlgorithmKind>(bench.range(0));
-  options.TwoOpt = bench.range(1) != 0;
-  options.Beta = 5;
+  options.Colony.Algorithm = static_cast<AlgorithmKind>(bench.range(0));
+  options.Colony.Search = bench.range(1) != 0 ? LocalSearch::TwoOpt : LocalSearch::None;
+  options.Colony.Beta = 5;
   options.Iterations = 5000;
   options.Trials = 10;
   options.Jobs = 1;
-  switch (options.Algorithm) {
+  switch (options.Colony.Algorithm) {
     case AlgorithmKind::AS:
     case AlgorithmKind::EAS:
-      options.P = 0.5;
-      options.Q = 1;
-      options.Ants = 30;
+      options.Colony.P = 0.5;
+      options.Colony.Q = 1;
+      options.Colony.AntCount = 30;
       break;
     case AlgorithmKind::MMAS:
-      options.P = 0.98;
-      options.Ants = 30;
+      options.Colony.P = 0.98;
+      options.Colony.AntCount = 30;
       break;
     case AlgorithmKind::ACS:
-      options.P = 0.9;
-      options.Q0 = 0.9;
-      options.Ants = 10;
+      options.Colony.P = 0.9;
+      options.Colony.Q0 = 0.9;
+      options.Colony.AntCount = 10;
       break;
   }
   const CityList cities = ListOf(kOliver30);
@@ -102,11 +102,11 @@ BENCHMARK(BM_CliOliver30Algorithm)
 // mean gap of the trials' best tours to the proved optimum. The goal: 0.1 % at most.
 void BM_CliRandom42MmasTwoOptGap(benchmark::State& bench) {
   CliOptions options;
-  options.Algorithm = AlgorithmKind::MMAS;
-  options.TwoOpt = true;
-  options.Beta = 2;
-  options.P = 0.98;
-  options.Ants = CityCapacity;
+  options.Colony.Algorithm = AlgorithmKind::MMAS;
+  options.Colony.Search = LocalSearch::TwoOpt;
+  options.Colony.Beta = 2;
+  options.Colony.P = 0.98;
+  options.Colony.AntCount = CityCapacity;
   options.Iterations = 1000;
   options.Trials = 10;
   options.Jobs = static_cast<std::int64_t>(std::thread::hardware_concurrency());
@@ -136,7 +136,7 @@ BENCHMARK(BM_CliRandom42MmasTwoOptGap)->Iterations(1)->Unit(benchmark::kSecond)-
 // 16 trials of 100,000 iterations at 42 cities with every history kept, as --csv keeps them.
 void BM_CliMemorySixteenLongTrials(benchmark::State& bench) {
   CliOptions options;
-  options.Ants = 42;
+  options.Colony.AntCount = 42;
   options.Iterations = 100000;
   options.Trials = 16;
   options.Jobs = 16;

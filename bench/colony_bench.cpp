@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "src/core/exact/algorithms.h"
 #include "src/core/exact/colony.h"
 #include "src/core/problem/citymap.h"
+#include "src/core/rules/ruletable.h"
 #include "src/core/view/runview.h"
 #include "tests/support/builders.h"
 #include "toolkit/plain/canvas.h"
@@ -58,13 +58,13 @@ void BM_IterationAlgorithm(benchmark::State& bench) {
   Configure(state, ScatteredCities(42, 1),
             {.p = persistence[static_cast<int>(kind)], .ants = CityCapacity});
   state.Algorithm = kind;
-  state.TwoOpt = bench.range(1) != 0;
-  StartAlgorithmRun(state);
+  state.Search = bench.range(1) != 0 ? LocalSearch::TwoOpt : LocalSearch::None;
+  StartAlgorithmRun(state, made->context.Rules);
   for (int tick = 0; tick < 50; ++tick) {
-    RunIteration(state, made->context.Colony, made->context.Random);
+    RunIteration(state, made->context.Colony, made->context.Rules, made->context.Random);
   }
   for (auto _ : bench) {
-    RunIteration(state, made->context.Colony, made->context.Random);
+    RunIteration(state, made->context.Colony, made->context.Rules, made->context.Random);
     benchmark::DoNotOptimize(state.BestLengthGlobal);
   }
   bench.SetLabel(AlgorithmName(state) + ", 42 cities, 42 ants");

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   const auto cores = static_cast<std::int64_t>(std::thread::hardware_concurrency());
   const auto parsed = ParseCliOptions(arguments, cores);
   if (const auto* refused = std::get_if<CliUsageError>(&parsed)) {
-    std::cerr << refused->Message << "\n" << CliSynopsis;
+    std::cerr << refused->Message << "\n" << CliSynopsis();
     return 2;
   }
   const CliOptions& options = std::get<CliOptions>(parsed);

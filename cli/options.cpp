@@ -4,29 +4,44 @@
 #include <map>
 #include <set>
 
-#include "src/core/exact/algorithms.h"
 #include "src/core/problem/setup.h"
+#include "src/core/rules/parametercheck.h"
+#include "src/core/rules/ruletable.h"
 #include "src/core/support/support.h"
 
 namespace {
 
 constexpr std::int64_t kCountLimit = 10'000'000;
+// The help's lines end before this column; the descriptions start at the next one.
+constexpr std::size_t kHelpWidth = 80;
+constexpr std::size_t kHelpIndent = 23;
 
 CliUsageError Refusal(const std::string& option, const std::string& value,
                       const std::string& message) {
   return {"vorel-cli: " + option + " " + value + ": " + message};
 }
 
-// A real with the parameter panel's reading and its condition.
+// The option of each field the check may refuse, for its message.
+const std::map<ParameterField, std::string> kFieldOptions = {
+    {ParameterField::Alfa, "--alfa"},
+    {ParameterField::Beta, "--beta"},
+    {ParameterField::Q, "--q"},
+    {ParameterField::P, "--p"},
+    {ParameterField::AntCount, "--formigas"},
+    {ParameterField::C, "--c"},
+    {ParameterField::Q0, "--q0"},
+    {ParameterField::Elitists, "--e"}};
+
+// A real read as the parameter panel reads it, with the field's range.
 std::optional<CliUsageError> ReadReal(const std::string& option, const std::string& value,
-                                      double& target, const std::function<bool(double)>& valid) {
+                                      ParameterField field, double& target) {
   double read = 0;
   try {
     read = ParseReal(value, '.');
   } catch (const ProgramError&) {
     return Refusal(option, value, MissingValueText);
   }
-  if (!valid(read)) return Refusal(option, value, IncorrectValueText);
+  if (!InRange(field, read)) return Refusal(option, value, IncorrectValueText);
   target = read;
   return std::nullopt;
 }
@@ -47,50 +62,154 @@ std::optional<CliUsageError> ReadCount(const std::string& option, const std::str
   return std::nullopt;
 }
 
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// The rules' names as vorel-cli takes them, those that `keep` chooses, joined: "as, eas", or
+// with `last` before the last one, "mmas e acs".
+std::string RuleList(
+    const std::function<bool(const RuleTraits&)>& keep, const std::string& between,
+    const std::string& last,
+    const std::function<std::string(const RuleTraits&)>& name = [](const RuleTraits& rule) {
+      return Lower(rule.Name);
+    }) {
+  std::vector<std::string> names;
+  for (const RuleTraits& rule : Rules()) {
+    if (keep(rule)) names.push_back(name(rule));
+  }
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? last : between;
+    text += names[i];
+  }
+  return text;
+}
+
+std::size_t Characters(const std::string& text) {
+  std::size_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0;
+  return count;
+}
+
+// One option of the help: its name in the first column, its description wrapped by words under
+// the second.
+std::string HelpEntry(const std::string& option, const std::string& description) {
+  std::string out = "  " + option;
+  std::size_t column = Characters(out);
+  if (column + 1 > kHelpIndent) {
+    out += ' ';
+    ++column;
+  } else {
+    out.append(kHelpIndent - column, ' ');
+    column = kHelpIndent;
+  }
+  bool lineStart = true;
+  std::size_t start = 0;
+  while (start < description.size()) {
+    std::size_t end = description.find(' ', start);
+    if (end == std::string::npos) end = description.size();
+    const std::string word = description.substr(start, end - start);
+    const std::size_t width = Characters(word);
+    if (!lineStart && column + 1 + width >= kHelpWidth + 1) {
+      out += "\n";
+      out.append(kHelpIndent, ' ');
+      column = kHelpIndent;
+      lineStart = true;
+    }
+    if (!lineStart) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += width;
+    lineStart = false;
+    start = end + 1;
+  }
+  return out + "\n";
+}
+
 }  // namespace
 
+std::string CliSynopsis() {
+  const auto all = [](const RuleTraits&) { return true; };
+  return "uso: vorel-cli ARQUIVO [--algoritmo " + RuleList(all, "|", "|") +
+         "] [--2opt] [--alfa A] [--beta B]\n"
+         "                 [--q Q] [--p P] [--formigas M] [--c C] [--q0 Q0] [--e E]\n"
+         "                 [--iteracoes K] [--ensaios R] [--primeiro-ensaio R0] [--tarefas J]\n"
+         "                 [--csv PREFIXO] [--otimo]\n";
+}
+
 std::string CliHelp() {
-  return std::string(CliSynopsis) +
+  const auto all = [](const RuleTraits&) { return true; };
+  const auto readsQ = [](const RuleTraits& rule) { return rule.ReadsQ; };
+  const auto readsC = [](const RuleTraits& rule) { return rule.ReadsC; };
+  const auto readsQ0 = [](const RuleTraits& rule) { return rule.ReadsQ0; };
+  const auto readsE = [](const RuleTraits& rule) { return rule.ReadsElitists; };
+  const auto ignoresQ = [](const RuleTraits& rule) { return !rule.ReadsQ && !rule.ReadsC; };
+  const auto belowOne = [](const RuleTraits& rule) { return rule.PersistenceBelowOne; };
+  const auto described = [](const RuleTraits& rule) {
+    return Lower(rule.Name) + " (" + rule.Description + ")";
+  };
+  const std::string defaultRule = Lower(RuleOf(ColonyParameters{}.Algorithm).Name);
+  const std::string maximumAnts = IntText(CityCapacity);
+  return CliSynopsis() +
          "\n"
          "Executa R ensaios independentes sobre as cidades de ARQUIVO (o que \"Abrir…\" lê)\n"
          "e mostra uma linha por ensaio e a tabela do experimento.\n"
-         "\n"
-         "  --algoritmo NOME     as (Ant System), eas (AS elitista), mmas (MAX-MIN AS) ou\n"
-         "                       acs (Ant Colony System), em maiúsculas ou minúsculas;\n"
-         "                       padrão as\n"
-         "  --2opt               melhora o percurso de cada formiga com 2-opt\n"
-         "  --alfa A             expoente da trilha; padrão 1\n"
-         "  --beta B             expoente da visibilidade 1/distância; padrão 1\n"
-         "  --q Q                constante de depósito (as, eas); padrão 100\n"
-         "  --p P                persistência da trilha, de 0 a 1, abaixo de 1 em mmas;\n"
-         "                       padrão 0.5\n"
-         "  --formigas M         formigas, de 1 a 42; padrão 10\n"
-         "  --c C                trilha inicial (as, eas); padrão 1e-6\n"
-         "  --q0 Q0              acs: chance de seguir a aresta mais forte, de 0 a 1;\n"
-         "                       padrão 0.9\n"
-         "  --e E                eas: peso do depósito do melhor percurso, 0 ou mais;\n"
-         "                       padrão o número de cidades\n"
-         "  --iteracoes K        iterações por ensaio; padrão 1000\n"
-         "  --ensaios R          ensaios; padrão 1\n"
-         "  --primeiro-ensaio R0 número do primeiro ensaio; o ensaio r parte do estado\n"
-         "                       aleatório r - 1; padrão 1\n"
-         "  --tarefas J          ensaios ao mesmo tempo; padrão o número de núcleos\n"
-         "  --csv PREFIXO        grava PREFIXO-trials.csv e PREFIXO-history.csv\n"
-         "  --otimo              calcula o ótimo provado e compara os ensaios com ele\n"
+         "\n" +
+         HelpEntry("--algoritmo NOME", RuleList(all, ", ", " ou ", described) +
+                                           ", em maiúsculas ou minúsculas; padrão " + defaultRule) +
+         HelpEntry("--2opt", "melhora o percurso de cada formiga com 2-opt") +
+         HelpEntry("--alfa A", "expoente da trilha; padrão 1") +
+         HelpEntry("--beta B", "expoente da visibilidade 1/distância; padrão 1") +
+         HelpEntry("--q Q",
+                   "constante de depósito (" + RuleList(readsQ, ", ", ", ") + "); padrão 100") +
+         HelpEntry("--p P", "persistência da trilha, de 0 a 1, abaixo de 1 em " +
+                                RuleList(belowOne, ", ", " e ") + "; padrão 0.5") +
+         HelpEntry("--formigas M", "formigas, de 1 a " + maximumAnts + "; padrão 10") +
+         HelpEntry("--c C", "trilha inicial (" + RuleList(readsC, ", ", ", ") + "); padrão 1e-6") +
+         HelpEntry("--q0 Q0", RuleList(readsQ0, ", ", " e ") +
+                                  ": chance de seguir a aresta mais forte, de 0 a 1; padrão 0.9") +
+         HelpEntry("--e E", RuleList(readsE, ", ", " e ") +
+                                ": peso do depósito do melhor percurso, 0 ou mais; padrão o "
+                                "número de cidades") +
+         HelpEntry("--iteracoes K", "iterações por ensaio; padrão 1000") +
+         HelpEntry("--ensaios R", "ensaios; padrão 1") +
+         HelpEntry("--primeiro-ensaio R0",
+                   "número do primeiro ensaio; o ensaio r parte do estado aleatório r - 1; "
+                   "padrão 1") +
+         HelpEntry("--tarefas J", "ensaios ao mesmo tempo; padrão o número de núcleos") +
+         HelpEntry("--csv PREFIXO", "grava PREFIXO-trials.csv e PREFIXO-history.csv") +
+         HelpEntry("--otimo", "calcula o ótimo provado e compara os ensaios com ele") +
          "\n"
          "As opções que o algoritmo escolhido não usa são aceitas e ignoradas: --q e --c\n"
-         "em mmas e acs, --q0 fora de acs, --e fora de eas. Seus valores são verificados\n"
+         "em " +
+         RuleList(ignoresQ, ", ", " e ") + ", --q0 fora de " + RuleList(readsQ0, ", ", " e ") +
+         ", --e fora de " + RuleList(readsE, ", ", " e ") +
+         ". Seus valores são verificados\n"
          "mesmo assim.\n";
 }
 
 std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::string>& arguments,
                                                         std::int64_t cores) {
   CliOptions options;
+  ColonyParameters& colony = options.Colony;
   options.Jobs = cores < 1 ? 1 : cores;
   std::set<std::string> seen;
-  // P as typed, for the refusal that can only be made once the algorithm is known.
-  std::string persistence = "0.5";
-  const auto notNegative = [](double v) { return v >= 0; };
+  // The values as typed, for the refusals that can only be made once the rule is known.
+  std::map<ParameterField, std::string> typed = {{ParameterField::P, "0.5"}};
+  const std::map<std::string, std::pair<ParameterField, double*>> reals = {
+      {"--alfa", {ParameterField::Alfa, &colony.Alfa}},
+      {"--beta", {ParameterField::Beta, &colony.Beta}},
+      {"--q", {ParameterField::Q, &colony.Q}},
+      {"--c", {ParameterField::C, &colony.C}},
+      {"--p", {ParameterField::P, &colony.P}},
+      {"--q0", {ParameterField::Q0, &colony.Q0}},
+      {"--e", {ParameterField::Elitists, &colony.Elitists}}};
 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -111,48 +230,35 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
       continue;
     }
     if (argument == "--2opt") {
-      options.TwoOpt = true;
+      colony.Search = LocalSearch::TwoOpt;
       continue;
     }
-    const bool known = argument == "--algoritmo" || argument == "--alfa" || argument == "--beta" ||
-                       argument == "--q" || argument == "--p" || argument == "--formigas" ||
-                       argument == "--c" || argument == "--q0" || argument == "--e" ||
-                       argument == "--iteracoes" || argument == "--ensaios" ||
-                       argument == "--primeiro-ensaio" || argument == "--tarefas" ||
-                       argument == "--csv";
+    const bool known = reals.contains(argument) || argument == "--algoritmo" ||
+                       argument == "--formigas" || argument == "--iteracoes" ||
+                       argument == "--ensaios" || argument == "--primeiro-ensaio" ||
+                       argument == "--tarefas" || argument == "--csv";
     if (!known) return CliUsageError{"vorel-cli: opção desconhecida " + argument};
     if (i + 1 >= arguments.size()) return CliUsageError{"vorel-cli: " + argument + " sem valor"};
     const std::string& value = arguments[++i];
     std::optional<CliUsageError> refused;
-    if (argument == "--algoritmo") {
-      const std::optional<AlgorithmKind> kind = AlgorithmKindNamed(value);
-      if (kind) {
-        options.Algorithm = *kind;
+    if (const auto real = reals.find(argument); real != reals.end()) {
+      refused = ReadReal(argument, value, real->second.first, *real->second.second);
+      typed[real->second.first] = value;
+    } else if (argument == "--algoritmo") {
+      if (const RuleTraits* rule = RuleNamed(value)) {
+        colony.Algorithm = rule->Kind;
       } else {
-        refused = Refusal(argument, value, "algoritmo desconhecido (as, eas, mmas, acs)");
+        const auto all = [](const RuleTraits&) { return true; };
+        refused =
+            Refusal(argument, value, "algoritmo desconhecido (" + RuleList(all, ", ", ", ") + ")");
       }
-    } else if (argument == "--alfa") {
-      refused = ReadReal(argument, value, options.Alfa, notNegative);
-    } else if (argument == "--beta") {
-      refused = ReadReal(argument, value, options.Beta, notNegative);
-    } else if (argument == "--q") {
-      refused = ReadReal(argument, value, options.Q, notNegative);
-    } else if (argument == "--c") {
-      refused = ReadReal(argument, value, options.C, notNegative);
-    } else if (argument == "--p") {
-      refused = ReadReal(argument, value, options.P, [](double v) { return v >= 0 && v <= 1; });
-      persistence = value;
-    } else if (argument == "--q0") {
-      refused = ReadReal(argument, value, options.Q0, [](double v) { return v >= 0 && v <= 1; });
-    } else if (argument == "--e") {
-      refused = ReadReal(argument, value, options.Elitists, notNegative);
     } else if (argument == "--formigas") {
       try {
-        options.Ants = ParseInteger(value);
+        colony.AntCount = ParseInteger(value);
       } catch (const ProgramError&) {
         refused = Refusal(argument, value, MissingValueText);
       }
-      if (!refused && (options.Ants < 1 || options.Ants > CityCapacity)) {
+      if (!refused && !InRange(ParameterField::AntCount, colony.AntCount)) {
         refused = Refusal(argument, value, IncorrectValueText);
       }
     } else if (argument == "--iteracoes") {
@@ -170,9 +276,14 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
     if (refused) return *refused;
   }
   if (options.File.empty()) return CliUsageError{"vorel-cli: falta o ARQUIVO"};
-  // MMAS's upper bound 1 / ((1 - P) L) needs some evaporation; --p may come before --algoritmo.
-  if (options.Algorithm == AlgorithmKind::MMAS && !(options.P < 1)) {
-    return Refusal("--p", persistence, IncorrectValueText);
+  // Each value passed its own range as it was read; what is left are the rule's conditions, which
+  // need the rule, and --algoritmo may come after the value.
+  const ParameterCheck check = CheckParameters(colony);
+  if (check.Verdict != ParameterVerdict::Accepted) {
+    const auto typedText = typed.find(check.Field);
+    return Refusal(kFieldOptions.at(check.Field),
+                   typedText != typed.end() ? typedText->second : std::string(),
+                   IncorrectValueText);
   }
   return options;
 }

@@ -8,20 +8,12 @@
 #include <variant>
 #include <vector>
 
-#include "src/core/problem/setup.h"
+#include "src/core/problem/parameters.h"
 
 struct CliOptions {
   std::string File;
-  AlgorithmKind Algorithm = AlgorithmKind::AS;
-  bool TwoOpt = false;
-  double Alfa = 1.0;
-  double Beta = 1.0;
-  double Q = 100.0;
-  double P = 0.5;
-  std::int32_t Ants = 10;
-  double C = 1.0e-6;
-  double Q0 = 0.9;       // ACS only
-  double Elitists = -1;  // EAS only; below 0: as many as the cities
+  // The colony's parameters, the rule and the local search, with the parameter panel's defaults.
+  ColonyParameters Colony;
   std::int64_t Iterations = 1000;
   std::int64_t Trials = 1;
   std::int64_t FirstTrial = 1;
@@ -36,11 +28,8 @@ struct CliUsageError {
   std::string Message;
 };
 
-inline constexpr const char* CliSynopsis =
-    "uso: vorel-cli ARQUIVO [--algoritmo as|eas|mmas|acs] [--2opt] [--alfa A] [--beta B]\n"
-    "                 [--q Q] [--p P] [--formigas M] [--c C] [--q0 Q0] [--e E]\n"
-    "                 [--iteracoes K] [--ensaios R] [--primeiro-ensaio R0] [--tarefas J]\n"
-    "                 [--csv PREFIXO] [--otimo]\n";
+// The usage lines, printed after a refusal.
+std::string CliSynopsis();
 
 // What -h and --help print: the synopsis, then what every option means and its default.
 std::string CliHelp();

@@ -5,7 +5,8 @@
 #include <memory>
 #include <thread>
 
-#include "src/core/exact/algorithms.h"
+#include "src/core/rules/parametercheck.h"
+#include "src/core/rules/ruletable.h"
 #include "src/core/run/context.h"
 #include "src/core/run/runcontroller.h"
 #include "toolkit/plain/dialogs.h"
@@ -78,25 +79,14 @@ TrialResult RunTrial(const CliOptions& options, const CityList& cities, std::int
 }  // namespace
 
 void SetTrialParameters(ProblemState& state, const CliOptions& options) {
-  state.Alfa = options.Alfa;
-  state.Beta = options.Beta;
-  state.Q = options.Q;
-  state.P = options.P;
-  state.C = options.C;
-  state.AntCount = options.Ants;
-  state.XMax = 100;
-  state.YMax = 100;
-  state.Algorithm = options.Algorithm;
-  state.TwoOpt = options.TwoOpt;
-  state.Q0 = options.Q0;
-  state.Elitists = options.Elitists;
+  SetParameters(state, options.Colony);
+  const MapExtent extent;
+  state.XMax = extent.XMax;
+  state.YMax = extent.YMax;
 }
 
 std::string TrialAlgorithmName(const CliOptions& options) {
-  // Some 70 kB: kept off the stack, as the trials' contexts are.
-  const auto state = std::make_unique<ProblemState>();
-  SetTrialParameters(*state, options);
-  return AlgorithmName(*state);
+  return AlgorithmName(options.Colony.Algorithm, options.Colony.Search);
 }
 
 std::vector<TrialResult> RunTrials(const CliOptions& options, const CityList& cities,

@@ -1,11 +1,12 @@
 #include "src/forms/Unit2.h"
 
-#include "src/core/exact/algorithms.h"
 #include "src/core/exact/colony.h"
 #include "src/core/files/cityfiles.h"
 #include "src/core/files/offers.h"
 #include "src/core/files/results.h"
 #include "src/core/problem/citymap.h"
+#include "src/core/rules/parametercheck.h"
+#include "src/core/rules/ruletable.h"
 #include "src/core/support/support.h"
 #include "src/forms/Unit3.h"
 #include "src/forms/formparts.h"
@@ -20,9 +21,6 @@ constexpr const char* LeaveQuestion = "Deseja sair?";
 constexpr const char* PauseCaption = "Pausar";
 constexpr const char* ContinueCaption = "Continuar";
 constexpr const char* NoCitiesToSaveText = "Não há cidades para salvar.";
-// The choice's items, in this order.
-constexpr AlgorithmKind kAlgorithms[] = {AlgorithmKind::AS, AlgorithmKind::EAS, AlgorithmKind::MMAS,
-                                         AlgorithmKind::ACS};
 
 // A recommended text goes into its box; an empty one leaves the box as the user left it.
 void SetIfGiven(Edit& box, const std::string& text) {
@@ -116,7 +114,7 @@ void TForm2::BuildParameterPanel() {
   // not read are disabled while it is chosen.
   MakeLabel(*Panel1, 28, 354, "Algoritmo", 10, true);
   std::vector<std::string> names;
-  for (const AlgorithmKind kind : kAlgorithms) names.emplace_back(AlgorithmKindName(kind));
+  for (const RuleTraits& rule : Rules()) names.emplace_back(rule.Name);
   ComboBox2 = Panel1->Add<ComboBox>(94, 350, 72, names);
   ComboBox2->SetAccessibleName("Algoritmo");
   CheckBox1 = Panel1->Add<CheckBox>(184, 352, "2-opt");
@@ -258,15 +256,16 @@ void TForm2::AskToLeave() {
 
 AlgorithmKind TForm2::ChosenAlgorithm() const {
   const int index = ComboBox2->ItemIndex();
-  if (index < 0 || index >= static_cast<int>(std::size(kAlgorithms))) return AlgorithmKind::AS;
-  return kAlgorithms[static_cast<std::size_t>(index)];
+  const auto rules = Rules();
+  if (index < 0 || index >= static_cast<int>(rules.size())) return AlgorithmKind::AS;
+  return rules[static_cast<std::size_t>(index)].Kind;
 }
 
 void TForm2::ApplyAlgorithmRule() {
-  const AlgorithmKind kind = ChosenAlgorithm();
-  Edit3->SetEnabled(UsesDepositConstant(kind));
-  Edit6->SetEnabled(UsesStartTrail(kind));
-  Edit11->SetEnabled(kind == AlgorithmKind::ACS);
+  const RuleTraits& rule = RuleOf(ChosenAlgorithm());
+  Edit3->SetEnabled(rule.ReadsQ);
+  Edit6->SetEnabled(rule.ReadsC);
+  Edit11->SetEnabled(rule.ReadsQ0);
 }
 
 void TForm2::ComboBox2Change() {
@@ -289,7 +288,7 @@ void TForm2::BitBtn15Click() {
 void TForm2::BitBtn1Click() {
   // The algorithm first: it decides which boxes are read and by which rules.
   context_.Problem.Algorithm = ChosenAlgorithm();
-  context_.Problem.TwoOpt = CheckBox1->Checked();
+  context_.Problem.Search = CheckBox1->Checked() ? LocalSearch::TwoOpt : LocalSearch::None;
   ParameterTexts texts;
   texts.Alfa = Edit1->Text();
   texts.Beta = Edit2->Text();
@@ -459,7 +458,7 @@ void TForm2::ClearProblem() {
   BitBtn6->SetEnabled(false);
   Panel1->Show();
   Panel10->Hide();
-  ClearProblemState(context_.Problem);
+  ::ClearProblem(context_);
   Label13->SetCaption(CityCountText(context_.Problem));
   ClearMap(Image2->Surface());
   StringGrid1->SetRowCount(2);

@@ -1,10 +1,10 @@
 #include "src/forms/Unit3.h"
 
-#include "src/core/exact/algorithms.h"
 #include "src/core/files/cityfiles.h"
 #include "src/core/files/offers.h"
 #include "src/core/files/results.h"
 #include "src/core/problem/citymap.h"
+#include "src/core/rules/ruletable.h"
 #include "src/core/support/support.h"
 #include "src/core/view/trailview.h"
 #include "src/forms/formparts.h"

@@ -18,6 +18,7 @@
 #include "src/core/exact/algorithms.h"
 #include "src/core/exact/colony.h"
 #include "src/core/files/cityfiles.h"
+#include "src/core/rules/ruletable.h"
 #include "src/core/run/analysis.h"
 #include "src/core/run/runcontroller.h"
 #include "tests/support/builders.h"
@@ -42,20 +43,20 @@ std::string Joined(const std::vector<std::string>& arguments) {
 TEST(CliOptions, DefaultsAndEveryOption) {
   const CliOptions defaults = Parse({"a.tsp"});
   EXPECT_EQ(defaults.File, "a.tsp");
-  EXPECT_EQ(defaults.Alfa, 1);
-  EXPECT_EQ(defaults.Beta, 1);
-  EXPECT_EQ(defaults.Q, 100);
-  EXPECT_EQ(defaults.P, 0.5);
-  EXPECT_EQ(defaults.Ants, 10);
-  EXPECT_EQ(defaults.C, 1e-6);
+  EXPECT_EQ(defaults.Colony.Alfa, 1);
+  EXPECT_EQ(defaults.Colony.Beta, 1);
+  EXPECT_EQ(defaults.Colony.Q, 100);
+  EXPECT_EQ(defaults.Colony.P, 0.5);
+  EXPECT_EQ(defaults.Colony.AntCount, 10);
+  EXPECT_EQ(defaults.Colony.C, 1e-6);
   EXPECT_EQ(defaults.Iterations, 1000);
   EXPECT_EQ(defaults.Trials, 1);
   EXPECT_EQ(defaults.FirstTrial, 1);
   EXPECT_EQ(defaults.Jobs, 8) << "the number of cores";
-  EXPECT_EQ(defaults.Algorithm, AlgorithmKind::AS);
-  EXPECT_FALSE(defaults.TwoOpt);
-  EXPECT_EQ(defaults.Q0, 0.9);
-  EXPECT_LT(defaults.Elitists, 0) << "as many as the cities";
+  EXPECT_EQ(defaults.Colony.Algorithm, AlgorithmKind::AS);
+  EXPECT_EQ(defaults.Colony.Search, LocalSearch::None);
+  EXPECT_EQ(defaults.Colony.Q0, 0.9);
+  EXPECT_LT(defaults.Colony.Elitists, 0) << "as many as the cities";
   const CliOptions all = Parse({"--alfa",
                                 "2",
                                 "--beta",
@@ -88,22 +89,22 @@ TEST(CliOptions, DefaultsAndEveryOption) {
                                 "0",
                                 "b.tsp"});
   EXPECT_EQ(all.File, "b.tsp");
-  EXPECT_EQ(all.Alfa, 2);
-  EXPECT_EQ(all.Beta, 5);
-  EXPECT_EQ(all.Q, 0);
-  EXPECT_EQ(all.P, 1);
-  EXPECT_EQ(all.Ants, 42);
-  EXPECT_EQ(all.C, 0.5);
+  EXPECT_EQ(all.Colony.Alfa, 2);
+  EXPECT_EQ(all.Colony.Beta, 5);
+  EXPECT_EQ(all.Colony.Q, 0);
+  EXPECT_EQ(all.Colony.P, 1);
+  EXPECT_EQ(all.Colony.AntCount, 42);
+  EXPECT_EQ(all.Colony.C, 0.5);
   EXPECT_EQ(all.Iterations, 7);
   EXPECT_EQ(all.Trials, 3);
   EXPECT_EQ(all.FirstTrial, 4);
   EXPECT_EQ(all.Jobs, 2);
   EXPECT_EQ(all.CsvPrefix, "saida");
   EXPECT_TRUE(all.Optimum);
-  EXPECT_EQ(all.Algorithm, AlgorithmKind::EAS);
-  EXPECT_TRUE(all.TwoOpt);
-  EXPECT_EQ(all.Q0, 0);
-  EXPECT_EQ(all.Elitists, 0);
+  EXPECT_EQ(all.Colony.Algorithm, AlgorithmKind::EAS);
+  EXPECT_EQ(all.Colony.Search, LocalSearch::TwoOpt);
+  EXPECT_EQ(all.Colony.Q0, 0);
+  EXPECT_EQ(all.Colony.Elitists, 0);
   EXPECT_TRUE(Parse({"-h"}).Help);
   EXPECT_TRUE(Parse({"--help"}).Help);
 }
@@ -129,16 +130,16 @@ TEST(CliOptions, TheAlgorithmAndItsOwnParameters) {
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     SCOPED_TRACE(Joined(arguments));
     const CliOptions options = Parse(arguments);
-    EXPECT_EQ(options.Algorithm, c.algorithm);
-    EXPECT_EQ(options.P, c.p);
-    EXPECT_EQ(options.Q0, c.q0);
-    EXPECT_EQ(options.Elitists, c.elitists);
+    EXPECT_EQ(options.Colony.Algorithm, c.algorithm);
+    EXPECT_EQ(options.Colony.P, c.p);
+    EXPECT_EQ(options.Colony.Q0, c.q0);
+    EXPECT_EQ(options.Colony.Elitists, c.elitists);
   }
 }
 
 // Every option of the synopsis has its line in the help.
 TEST(CliOptions, TheHelpTellsEveryOption) {
-  const std::string synopsis = CliSynopsis;
+  const std::string synopsis = CliSynopsis();
   const std::string help = CliHelp();
   EXPECT_EQ(help.rfind(synopsis, 0), 0U);
   int options = 0;
@@ -305,13 +306,13 @@ TEST(CliTrials, TrialOneIsTheCoresRunOfTheAlgorithm) {
     ProblemState& state = core->context.Problem;
     Configure(state, points, {.beta = 2, .p = c.p, .ants = 7});
     state.Algorithm = c.algorithm;
-    state.TwoOpt = c.twoOpt;
+    state.Search = c.twoOpt ? LocalSearch::TwoOpt : LocalSearch::None;
     state.Q0 = c.q0;
     state.Elitists = c.elitists;
     core->context.Random.SetState(0);
-    StartAlgorithmRun(state);
+    StartAlgorithmRun(state, core->context.Rules);
     for (std::size_t k = 0; k < kIterations; ++k) {
-      RunIteration(state, core->context.Colony, core->context.Random);
+      RunIteration(state, core->context.Colony, core->context.Rules, core->context.Random);
       const IterationRecord record{state.BestLengthIteration, state.BestLengthGlobal,
                                    MeanTourLength(state), BranchingFactor(state)};
       if (trial[0].History[k] != record) {
@@ -474,7 +475,7 @@ TEST_F(CliProgramFolder, ABadCommandLineEndsWithStatusTwo) {
     SCOPED_TRACE(c.message);
     const Ended ended = Run(c.arguments);
     EXPECT_EQ(ended.status, 2);
-    EXPECT_EQ(ended.err, c.message + "\n" + CliSynopsis);
+    EXPECT_EQ(ended.err, c.message + "\n" + CliSynopsis());
     EXPECT_EQ(ended.out, "");
   }
   const Ended help = Run({"--help"});

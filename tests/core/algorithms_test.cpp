@@ -13,6 +13,8 @@
 #include "src/core/exact/algorithms.h"
 #include "src/core/exact/colony.h"
 #include "src/core/problem/setup.h"
+#include "src/core/rules/parametercheck.h"
+#include "src/core/rules/ruletable.h"
 #include "src/core/search/twoopt.h"
 #include "tests/support/builders.h"
 
@@ -25,12 +27,12 @@ std::unique_ptr<TestContext> StartedAlgorithm(AlgorithmKind kind, const std::vec
   Configure(state, cities, with);
   state.Algorithm = kind;
   made->context.Random.SetState(random);
-  StartAlgorithmRun(state);
+  StartAlgorithmRun(state, made->context.Rules);
   return made;
 }
 
 void Iterate(TestContext& made) {
-  RunIteration(made.context.Problem, made.context.Colony, made.context.Random);
+  RunIteration(made.context.Problem, made.context.Colony, made.context.Rules, made.context.Random);
 }
 
 // Whether a-b is an edge of the closed tour.
@@ -56,7 +58,7 @@ TEST(AlgorithmNames, NamesReadBackInAnyCase) {
   ProblemState state;
   EXPECT_EQ(AlgorithmName(state), "AS");
   state.Algorithm = AlgorithmKind::MMAS;
-  state.TwoOpt = true;
+  state.Search = LocalSearch::TwoOpt;
   EXPECT_EQ(AlgorithmName(state), "MMAS + 2-opt");
 }
 
@@ -106,12 +108,13 @@ TEST(MaxMin, StartsAtTheUpperBoundOfTheNearestNeighbourTour) {
   auto made = StartedAlgorithm(AlgorithmKind::MMAS, kOliver30, {.p = 0.98, .ants = 30});
   const ProblemState& state = made->context.Problem;
   const double nearest = NearestNeighbourLength(state);
-  EXPECT_DOUBLE_EQ(state.TrailMax, 1 / ((1 - 0.98) * nearest));
+  EXPECT_DOUBLE_EQ(made->context.Rules.TrailMax, 1 / ((1 - 0.98) * nearest));
   const double root = std::pow(0.05, 1.0 / 30);
-  EXPECT_NEAR(state.TrailMin, state.TrailMax * (1 - root) / ((15 - 1) * root),
-              1e-14 * state.TrailMin);
+  EXPECT_NEAR(made->context.Rules.TrailMin,
+              made->context.Rules.TrailMax * (1 - root) / ((15 - 1) * root),
+              1e-14 * made->context.Rules.TrailMin);
   for (int i = 1; i <= 30; ++i) {
-    for (int j = 1; j <= 30; ++j) EXPECT_EQ(state.Trail[i][j], state.TrailMax);
+    for (int j = 1; j <= 30; ++j) EXPECT_EQ(state.Trail[i][j], made->context.Rules.TrailMax);
   }
 }
 
@@ -131,27 +134,28 @@ TEST(MaxMin, LowerBoundNeverPassesTheUpperOne) {
 TEST(MaxMin, OneTourLaysAndTheBoundsFollowTheRunBest) {
   auto made = StartedAlgorithm(AlgorithmKind::MMAS, kOliver30, {.p = 0.98, .ants = 30});
   ProblemState& state = made->context.Problem;
-  const double start = state.TrailMax;
+  const double start = made->context.Rules.TrailMax;
   Iterate(*made);
   const double best = state.BestLengthIteration;
-  EXPECT_DOUBLE_EQ(state.TrailMax, 1 / ((1 - 0.98) * state.BestLengthGlobal));
-  EXPECT_EQ(state.TrailMin, MmasLowerBound(state, state.TrailMax));
+  EXPECT_DOUBLE_EQ(made->context.Rules.TrailMax, 1 / ((1 - 0.98) * state.BestLengthGlobal));
+  EXPECT_EQ(made->context.Rules.TrailMin, MmasLowerBound(state, made->context.Rules.TrailMax));
   for (int i = 1; i <= 30; ++i) {
     for (int j = 1; j <= 30; ++j) {
       if (i == j) continue;
       const bool laid = HasEdge(state, state.BestTourIteration, i, j);
       const double expected =
-          std::clamp(0.98 * start + (laid ? 1 / best : 0), state.TrailMin, state.TrailMax);
+          std::clamp(0.98 * start + (laid ? 1 / best : 0), made->context.Rules.TrailMin,
+                     made->context.Rules.TrailMax);
       EXPECT_DOUBLE_EQ(state.Trail[i][j], expected) << i << "-" << j;
     }
   }
   // A later best lowers nothing but raises the upper bound.
-  double upper = state.TrailMax;
+  double upper = made->context.Rules.TrailMax;
   for (int iteration = 0; iteration < 200; ++iteration) {
     Iterate(*made);
-    EXPECT_GE(state.TrailMax, upper);
-    upper = state.TrailMax;
-    EXPECT_DOUBLE_EQ(state.TrailMax, 1 / ((1 - 0.98) * state.BestLengthGlobal));
+    EXPECT_GE(made->context.Rules.TrailMax, upper);
+    upper = made->context.Rules.TrailMax;
+    EXPECT_DOUBLE_EQ(made->context.Rules.TrailMax, 1 / ((1 - 0.98) * state.BestLengthGlobal));
   }
 }
 
@@ -161,30 +165,30 @@ TEST(MaxMin, StagnationRestartsTheTrails) {
   auto made = StartedAlgorithm(AlgorithmKind::MMAS, kOliver30, {.p = 0.5, .ants = 30});
   ProblemState& state = made->context.Problem;
   int foundAt = 0;
-  for (int iteration = 1; iteration <= 3000 && state.Restarts == 0; ++iteration) {
-    foundAt = state.RestartBestIteration;
+  for (int iteration = 1; iteration <= 3000 && made->context.Rules.Restarts == 0; ++iteration) {
+    foundAt = made->context.Rules.RestartBestIteration;
     Iterate(*made);
   }
-  ASSERT_EQ(state.Restarts, 1);
+  ASSERT_EQ(made->context.Rules.Restarts, 1);
   EXPECT_EQ(state.IterationCount % MmasRestartEvery, 0);
   EXPECT_GT(state.IterationCount - foundAt, MmasRestartAge);
-  EXPECT_EQ(state.RestartIteration, state.IterationCount);
-  EXPECT_EQ(state.RestartBestLength, LengthSentinel);
+  EXPECT_EQ(made->context.Rules.RestartIteration, state.IterationCount);
+  EXPECT_EQ(made->context.Rules.RestartBestLength, LengthSentinel);
   for (int i = 1; i <= 30; ++i) {
-    for (int j = 1; j <= 30; ++j) EXPECT_EQ(state.Trail[i][j], state.TrailMax);
+    for (int j = 1; j <= 30; ++j) EXPECT_EQ(state.Trail[i][j], made->context.Rules.TrailMax);
   }
   // The run's best survives the re-start; the restart-best starts again with the next iteration.
   const double best = state.BestLengthGlobal;
   Iterate(*made);
   EXPECT_LE(state.BestLengthGlobal, best);
-  EXPECT_EQ(state.RestartBestLength, state.BestLengthIteration);
+  EXPECT_EQ(made->context.Rules.RestartBestLength, state.BestLengthIteration);
 }
 
 // Four cities have no lower bound below the upper one: every trail stays equal, nothing stagnates.
 TEST(MaxMin, EqualTrailsNeverRestart) {
   auto made = StartedAlgorithm(AlgorithmKind::MMAS, kSquare, {.p = 0.5, .ants = 4});
   for (int iteration = 0; iteration < 1000; ++iteration) Iterate(*made);
-  EXPECT_EQ(made->context.Problem.Restarts, 0);
+  EXPECT_EQ(made->context.Rules.Restarts, 0);
   EXPECT_EQ(made->context.Problem.BestLengthGlobal, 320);
 }
 
@@ -192,10 +196,10 @@ TEST(ColonySystem, StartTrailAndLocalUpdate) {
   auto made = StartedAlgorithm(AlgorithmKind::ACS, kOliver30, {.p = 0.9, .ants = 10});
   ProblemState& state = made->context.Problem;
   const double tau0 = 1 / (30 * NearestNeighbourLength(state));
-  EXPECT_DOUBLE_EQ(state.TrailStart, tau0);
-  EXPECT_EQ(state.Trail[4][9], state.TrailStart);
+  EXPECT_DOUBLE_EQ(made->context.Rules.TrailStart, tau0);
+  EXPECT_EQ(state.Trail[4][9], made->context.Rules.TrailStart);
   state.Trail[4][9] = state.Trail[9][4] = 1;
-  AcsLocalUpdate(state, made->context.Colony, 9, 4);
+  AcsLocalUpdate(state, made->context.Rules, 9, 4);
   EXPECT_DOUBLE_EQ(state.Trail[4][9], 0.9 + 0.1 * tau0);
   EXPECT_EQ(state.Trail[9][4], state.Trail[4][9]);
 }
@@ -205,20 +209,20 @@ TEST(ColonySystem, StartTrailAndLocalUpdate) {
 TEST(ColonySystem, GreedyOrProportionalChoice) {
   auto made = StartedAlgorithm(AlgorithmKind::ACS, kSquare, {.beta = 1, .p = 0.9, .ants = 1});
   ProblemState& state = made->context.Problem;
-  ColonyWorkspace& work = made->context.Colony;
   RandomSource& random = made->context.Random;
   Iterate(*made);
   // From city 1 at (10, 10), cities 2 and 4 are 80 away and city 3 is 113 away; a heavier trail
   // on 1-3 makes it the heaviest.
   for (int j = 2; j <= 4; ++j) {
     state.Trail[1][j] = state.Trail[j][1] = 1;
-    work.acsWeight[1][j] = work.acsWeight[j][1] = 1 / state.Distance[1][j];
+    made->context.Rules.acsWeight[1][j] = made->context.Rules.acsWeight[j][1] =
+        1 / state.Distance[1][j];
   }
-  work.acsWeight[1][3] = work.acsWeight[3][1] = 1;
+  made->context.Rules.acsWeight[1][3] = made->context.Rules.acsWeight[3][1] = 1;
   const std::uint64_t others = (1U << 2) | (1U << 3) | (1U << 4);
   state.Q0 = 1;
   random.SetState(5);
-  EXPECT_EQ(ChooseAcsCity(state, work, 1, others, random), 3);
+  EXPECT_EQ(ChooseAcsCity(state, made->context.Rules, 1, others, random), 3);
   RandomSource once;
   once.SetState(5);
   once.Next();
@@ -233,11 +237,11 @@ TEST(ColonySystem, GreedyOrProportionalChoice) {
     replay.Next();
     const double target = replay.Next() * (1 + 2.0 / 80);
     const int expected = target < 1.0 / 80 ? 2 : target < 1 + 1.0 / 80 ? 3 : 4;
-    EXPECT_EQ(ChooseAcsCity(state, work, 1, others, random), expected) << seed;
+    EXPECT_EQ(ChooseAcsCity(state, made->context.Rules, 1, others, random), expected) << seed;
   }
   // The last city left is taken without a draw.
   random.SetState(9);
-  EXPECT_EQ(ChooseAcsCity(state, work, 1, 1U << 4, random), 4);
+  EXPECT_EQ(ChooseAcsCity(state, made->context.Rules, 1, 1U << 4, random), 4);
   EXPECT_EQ(random.State(), 9U);
 }
 
@@ -246,7 +250,7 @@ TEST(ColonySystem, GreedyOrProportionalChoice) {
 TEST(ColonySystem, KeptWeightsFollowEveryTrailChange) {
   auto made = StartedAlgorithm(AlgorithmKind::ACS, kOliver30, {.beta = 2, .p = 0.9, .ants = 10});
   ProblemState& state = made->context.Problem;
-  const ColonyWorkspace& work = made->context.Colony;
+  const RuleRunState& work = made->context.Rules;
   for (int iteration = 0; iteration < 300; ++iteration) Iterate(*made);
   for (int i = 1; i <= 30; ++i) {
     for (int j = 1; j <= 30; ++j) {
@@ -254,7 +258,7 @@ TEST(ColonySystem, KeptWeightsFollowEveryTrailChange) {
       const long double visibility = 1.0L / (static_cast<long double>(state.Distance[i][j]) *
                                              static_cast<long double>(state.Distance[i][j]));
       EXPECT_EQ(work.acsVisibility[i][j], static_cast<double>(visibility));
-      EXPECT_EQ(work.acsWeight[i][j],
+      EXPECT_EQ(made->context.Rules.acsWeight[i][j],
                 static_cast<double>(state.Trail[i][j] *
                                     static_cast<long double>(work.acsVisibility[i][j])))
           << i << "-" << j;
@@ -273,11 +277,11 @@ TEST(ColonySystem, OnlyTheRunBestTourGainsInTheGlobalUpdate) {
       bool used = false;
       for (int k = 1; k <= 10; ++k) used = used || HasEdge(state, state.AntTour[k], i, j);
       if (!used) {
-        EXPECT_EQ(state.Trail[i][j], state.TrailStart);
+        EXPECT_EQ(state.Trail[i][j], made->context.Rules.TrailStart);
         ++kept;
       }
       if (HasEdge(state, state.BestTourGlobal, i, j)) {
-        EXPECT_GT(state.Trail[i][j], state.TrailStart);
+        EXPECT_GT(state.Trail[i][j], made->context.Rules.TrailStart);
       }
     }
   }
@@ -318,7 +322,7 @@ TEST(Algorithms, PlainAsIsTheTick) {
 // the construction, the search on every ant, then the trail update.
 TEST(Algorithms, TwoOptToursAreTheOnesMeasuredAndDeposited) {
   auto improved = StartedAlgorithm(AlgorithmKind::AS, kOliver30, {.ants = 30});
-  improved->context.Problem.TwoOpt = true;
+  improved->context.Problem.Search = LocalSearch::TwoOpt;
   auto byHand = StartedAlgorithm(AlgorithmKind::AS, kOliver30, {.ants = 30});
   ProblemState& state = byHand->context.Problem;
   BuildNeighbourLists(state, byHand->context.Colony.twoOpt);
@@ -330,7 +334,7 @@ TEST(Algorithms, TwoOptToursAreTheOnesMeasuredAndDeposited) {
     UpdateTrailAndBestTours(state);
     ASSERT_NE(constructed.AntTour, state.AntTour);
   }
-  state.TwoOpt = true;
+  state.Search = LocalSearch::TwoOpt;
   EXPECT_EQ(improved->context.Problem, state);
 }
 

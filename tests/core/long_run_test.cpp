@@ -87,7 +87,7 @@ bool IsPermutation(const Slots<std::int32_t>& tour, int n) {
 }
 
 // The first broken rule of the state after a tick, or nothing.
-std::string BrokenRule(const ProblemState& state, double previousBest) {
+std::string BrokenRule(const ProblemState& state, const RuleRunState& rules, double previousBest) {
   const int n = state.CityCount;
   for (int k = 1; k <= state.AntCount; ++k) {
     if (!IsPermutation(state.AntTour[k], n)) return "tour of ant " + std::to_string(k);
@@ -112,10 +112,10 @@ std::string BrokenRule(const ProblemState& state, double previousBest) {
     for (int j = 1; j <= n; ++j) {
       const double trail = state.Trail[i][j];
       if (state.Algorithm == AlgorithmKind::MMAS &&
-          !(trail >= state.TrailMin && trail <= state.TrailMax)) {
+          !(trail >= rules.TrailMin && trail <= rules.TrailMax)) {
         return "MMAS trail outside its bounds";
       }
-      if (state.Algorithm == AlgorithmKind::ACS && !(trail >= state.TrailStart)) {
+      if (state.Algorithm == AlgorithmKind::ACS && !(trail >= rules.TrailStart)) {
         return "ACS trail below tau0";
       }
     }
@@ -140,7 +140,7 @@ TEST_P(LongRunTest, StateStaysSoundAfterEveryTick) {
   state->XMax = 100;
   state->YMax = 100;
   state->Algorithm = run.algorithm;
-  state->TwoOpt = run.twoOpt;
+  state->Search = run.twoOpt ? LocalSearch::TwoOpt : LocalSearch::None;
   const std::vector<Point> cities = MakeCities(run.cities);
   state->CityCount = CityCapacity;
   for (int i = 1; i <= CityCapacity; ++i) {
@@ -177,7 +177,7 @@ TEST_P(LongRunTest, StateStaysSoundAfterEveryTick) {
     ASSERT_EQ(made->context.History.Size(), static_cast<std::size_t>(tick));
     ASSERT_EQ(made->context.History[static_cast<std::size_t>(tick - 1)].RunBest,
               state->BestLengthGlobal);
-    const std::string broken = BrokenRule(*state, previousBest);
+    const std::string broken = BrokenRule(*state, made->context.Rules, previousBest);
     ASSERT_EQ(broken, "") << "after tick " << tick;
     previousBest = state->BestLengthGlobal;
   }

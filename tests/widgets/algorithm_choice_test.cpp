@@ -13,10 +13,10 @@
 #include <optional>
 #include <ostream>
 
-#include "src/core/exact/algorithms.h"
 #include "src/core/exact/colony.h"
 #include "src/core/files/cityfiles.h"
 #include "src/core/problem/citylist.h"
+#include "src/core/rules/ruletable.h"
 #include "src/core/run/runcontroller.h"
 #include "src/core/view/runview.h"
 #include "tests/support/builders.h"
@@ -62,7 +62,7 @@ TEST_F(AlgorithmChoice, StartsAtPlainAsAndAcceptsItAsBefore) {
   Advance();
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(Problem().Algorithm, AlgorithmKind::AS);
-  EXPECT_FALSE(Problem().TwoOpt);
+  EXPECT_EQ(Problem().Search, LocalSearch::None);
   EXPECT_EQ(Problem().Elitists, -1) << "EAS in the window weighs the best tour by N";
 }
 
@@ -153,7 +153,7 @@ TEST_F(AlgorithmChoice, AvancarStoresTheChoiceAndOnlyTheBoxesItReads) {
   Advance();
   ASSERT_TRUE(Messages().empty());
   EXPECT_EQ(Problem().Algorithm, AlgorithmKind::ACS);
-  EXPECT_TRUE(Problem().TwoOpt);
+  EXPECT_EQ(Problem().Search, LocalSearch::TwoOpt);
   EXPECT_EQ(Problem().Q0, 0.25);
   EXPECT_EQ(Problem().Q, 0) << "the disabled Q box is not read";
   EXPECT_EQ(Problem().C, 0);
@@ -167,7 +167,7 @@ TEST_F(AlgorithmChoice, AvancarStoresTheChoiceAndOnlyTheBoxesItReads) {
   Advance();
   ASSERT_TRUE(Messages().empty());
   EXPECT_EQ(Problem().Algorithm, AlgorithmKind::AS);
-  EXPECT_FALSE(Problem().TwoOpt);
+  EXPECT_EQ(Problem().Search, LocalSearch::None);
   EXPECT_EQ(Problem().Q, 100);
   EXPECT_EQ(Problem().C, 0.000001);
   EXPECT_EQ(Problem().Q0, 0.25) << "q0 is read for ACS alone";

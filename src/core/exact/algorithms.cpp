@@ -1,7 +1,6 @@
 #include "src/core/exact/algorithms.h"
 
 #include <bit>
-#include <cctype>
 #include <cmath>
 
 #include "src/core/exact/colony.h"
@@ -23,13 +22,13 @@ void FillTrail(ProblemState& state, double value) {
 
 // --- MMAS ---------------------------------------------------------------------------------------
 
-void ClampTrails(ProblemState& state) {
+void ClampTrails(ProblemState& state, const RuleRunState& rules) {
   const int n = state.CityCount;
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= n; ++j) {
       double& trail = state.Trail[i][j];
-      if (trail > state.TrailMax) trail = state.TrailMax;
-      if (trail < state.TrailMin) trail = state.TrailMin;
+      if (trail > rules.TrailMax) trail = rules.TrailMax;
+      if (trail < rules.TrailMin) trail = rules.TrailMin;
     }
   }
 }
@@ -41,38 +40,38 @@ void CopyTour(const ProblemState& state, const Slots<std::int32_t>& from, Slots<
 // Which tour lays trail in this iteration, by the authors' schedule: mostly the iteration's best,
 // every so often the best since the latest re-start. With 2-opt the restart-best takes over as
 // the run ages.
-bool RestartBestDeposits(const ProblemState& state) {
+bool RestartBestDeposits(const ProblemState& state, const RuleRunState& rules) {
   int every = 25;
-  if (state.TwoOpt) {
-    const int age = state.IterationCount - state.RestartIteration;
+  if (state.Search != LocalSearch::None) {
+    const int age = state.IterationCount - rules.RestartIteration;
     every = age < 25 ? 25 : age < 75 ? 5 : age < 125 ? 3 : age < 250 ? 2 : 1;
   }
   return state.IterationCount % every == 0;
 }
 
-void MmasUpdate(ProblemState& state, double runBestBefore) {
-  if (state.BestLengthGlobal < runBestBefore) SetMmasBounds(state, state.BestLengthGlobal);
-  if (state.BestLengthIteration < state.RestartBestLength) {
-    state.RestartBestLength = state.BestLengthIteration;
-    state.RestartBestIteration = state.IterationCount;
-    CopyTour(state, state.BestTourIteration, state.RestartBestTour);
+void MmasDeposit(ProblemState& state, RuleRunState& rules, double runBestBefore) {
+  if (state.BestLengthGlobal < runBestBefore) SetMmasBounds(state, rules, state.BestLengthGlobal);
+  if (state.BestLengthIteration < rules.RestartBestLength) {
+    rules.RestartBestLength = state.BestLengthIteration;
+    rules.RestartBestIteration = state.IterationCount;
+    CopyTour(state, state.BestTourIteration, rules.RestartBestTour);
   }
-  const bool restartBest = RestartBestDeposits(state);
-  const Slots<std::int32_t>& tour = restartBest ? state.RestartBestTour : state.BestTourIteration;
-  const double length = restartBest ? state.RestartBestLength : state.BestLengthIteration;
+  const bool restartBest = RestartBestDeposits(state, rules);
+  const Slots<std::int32_t>& tour = restartBest ? rules.RestartBestTour : state.BestTourIteration;
+  const double length = restartBest ? rules.RestartBestLength : state.BestLengthIteration;
   // A tour through cities that all stand in one place lays nothing, as in AS.
   if (length > 0) DepositTour(state, tour, StoreReal(Divide(1.0L, length)));
   EvaporateAndAddDeposits(state);
-  ClampTrails(state);
+  ClampTrails(state, rules);
 
   if (state.IterationCount % MmasRestartEvery == 0 &&
-      state.IterationCount - state.RestartBestIteration > MmasRestartAge &&
+      state.IterationCount - rules.RestartBestIteration > MmasRestartAge &&
       BranchingFactor(state) < MmasRestartBranching) {
-    FillTrail(state, state.TrailMax);
-    state.RestartIteration = state.IterationCount;
-    state.RestartBestIteration = state.IterationCount;
-    state.RestartBestLength = LengthSentinel;
-    ++state.Restarts;
+    FillTrail(state, rules.TrailMax);
+    rules.RestartIteration = state.IterationCount;
+    rules.RestartBestIteration = state.IterationCount;
+    rules.RestartBestLength = LengthSentinel;
+    ++rules.Restarts;
   }
 }
 
@@ -80,7 +79,7 @@ void MmasUpdate(ProblemState& state, double runBestBefore) {
 
 // The visibility eta^beta of every edge as a stored value; an edge between two cities at one place
 // is never weighed (the ant takes it outright), so it keeps 0.
-void ComputeAcsVisibility(const ProblemState& state, ColonyWorkspace& work) {
+void ComputeAcsVisibility(const ProblemState& state, RuleRunState& work) {
   const int n = state.CityCount;
   for (int i = 1; i <= n; ++i) work.acsTwin[i] = false;
   for (int i = 1; i <= n; ++i) {
@@ -94,50 +93,14 @@ void ComputeAcsVisibility(const ProblemState& state, ColonyWorkspace& work) {
   }
 }
 
-void WeighAcsEdge(const ProblemState& state, ColonyWorkspace& work, int a, int b) {
+void WeighAcsEdge(const ProblemState& state, RuleRunState& work, int a, int b) {
   const double trail = state.Trail[a][b];
   const long double power = state.Alfa == 1 ? trail : Power(trail, state.Alfa);
   const double weight = StoreRealInline(power * work.acsVisibility[a][b]);
   work.acsWeight[a][b] = work.acsWeight[b][a] = weight;
 }
 
-void ConstructAcsTours(ProblemState& state, ColonyWorkspace& work, RandomSource& random) {
-  const int n = state.CityCount;
-  const int m = state.AntCount;
-  CheckCount(n);
-  CheckCount(m);
-  // Every later change of a trail weighs its edge anew: the local updates and the global one.
-  if (state.IterationCount == 0) {
-    ComputeAcsVisibility(state, work);
-    for (int i = 1; i <= n; ++i) {
-      for (int j = i + 1; j <= n; ++j) WeighAcsEdge(state, work, i, j);
-    }
-  }
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= n; ++j) state.TrailDeposit[i][j] = 0;
-  }
-  // The start cities as the Ant System draws them.
-  PlaceAntsAtStart(state, work, random);
-  // The ants step together, so that each sees the local updates of the ants before it.
-  for (int s = 2; s <= n; ++s) {
-    for (int k = 1; k <= m; ++k) {
-      Slots<std::int32_t>& tour = state.AntTour[k];
-      const int from = tour[s - 1];
-      state.CurrentCity = from;
-      const int next = ChooseAcsCity(state, work, from, work.unvisited[k], random);
-      tour[s] = next;
-      work.unvisited[k] &= ~(std::uint64_t{1} << next);
-      AcsLocalUpdate(state, work, from, next);
-    }
-  }
-  if (n >= 2) {
-    for (int k = 1; k <= m; ++k) {
-      AcsLocalUpdate(state, work, state.AntTour[k][n], state.AntTour[k][1]);
-    }
-  }
-}
-
-void AcsGlobalUpdate(ProblemState& state, ColonyWorkspace& work) {
+void AcsGlobalUpdate(ProblemState& state, RuleRunState& work) {
   const int n = state.CityCount;
   const double length = state.BestLengthGlobal;
   if (n < 2 || !(length > 0)) return;
@@ -155,42 +118,7 @@ void AcsGlobalUpdate(ProblemState& state, ColonyWorkspace& work) {
 
 }  // namespace
 
-const char* AlgorithmKindName(AlgorithmKind kind) {
-  switch (kind) {
-    case AlgorithmKind::AS:
-      return "AS";
-    case AlgorithmKind::EAS:
-      return "EAS";
-    case AlgorithmKind::MMAS:
-      return "MMAS";
-    case AlgorithmKind::ACS:
-      return "ACS";
-  }
-  return "AS";
-}
-
-std::optional<AlgorithmKind> AlgorithmKindNamed(std::string_view name) {
-  for (const AlgorithmKind kind :
-       {AlgorithmKind::AS, AlgorithmKind::EAS, AlgorithmKind::MMAS, AlgorithmKind::ACS}) {
-    const std::string_view known = AlgorithmKindName(kind);
-    if (known.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < known.size(); ++i) {
-      same = same && std::toupper(static_cast<unsigned char>(name[i])) == known[i];
-    }
-    if (same) return kind;
-  }
-  return std::nullopt;
-}
-
-std::string AlgorithmName(const ProblemState& state) {
-  std::string name = AlgorithmKindName(state.Algorithm);
-  if (state.TwoOpt) name += " + 2-opt";
-  return name;
-}
-
-double NearestNeighbourLength(const ProblemState& state) {
-  const int n = state.CityCount;
+double NearestNeighbourLength(const SlotMatrix<double>& distance, int n) {
   CheckCount(n);
   if (n < 2) return 0;
   bool visited[CityCapacity + 1] = {};
@@ -200,16 +128,19 @@ double NearestNeighbourLength(const ProblemState& state) {
   for (int step = 1; step < n; ++step) {
     int nearest = 0;
     for (int j = 1; j <= n; ++j) {
-      if (!visited[j] &&
-          (nearest == 0 || state.Distance[city][j] < state.Distance[city][nearest])) {
+      if (!visited[j] && (nearest == 0 || distance[city][j] < distance[city][nearest])) {
         nearest = j;
       }
     }
-    length = StoreReal(static_cast<long double>(length) + state.Distance[city][nearest]);
+    length = StoreReal(static_cast<long double>(length) + distance[city][nearest]);
     visited[nearest] = true;
     city = nearest;
   }
-  return StoreReal(static_cast<long double>(length) + state.Distance[city][1]);
+  return StoreReal(static_cast<long double>(length) + distance[city][1]);
+}
+
+double NearestNeighbourLength(const ProblemState& state) {
+  return NearestNeighbourLength(state.Distance, state.CityCount);
 }
 
 double ElitistWeight(const ProblemState& state) {
@@ -227,12 +158,12 @@ double MmasLowerBound(const ProblemState& state, double upper) {
   return lower < upper ? lower : upper;
 }
 
-void SetMmasBounds(ProblemState& state, double best) {
-  state.TrailMax = StoreReal(Divide(1.0L, Evaporation(state) * best));
-  state.TrailMin = MmasLowerBound(state, state.TrailMax);
+void SetMmasBounds(const ProblemState& state, RuleRunState& rules, double best) {
+  rules.TrailMax = StoreReal(Divide(1.0L, Evaporation(state) * best));
+  rules.TrailMin = MmasLowerBound(state, rules.TrailMax);
 }
 
-int ChooseAcsCity(const ProblemState& state, const ColonyWorkspace& work, int from,
+int ChooseAcsCity(const ProblemState& state, const RuleRunState& work, int from,
                   std::uint64_t unvisited, RandomSource& random) {
   const int n = state.CityCount;
   CheckCount(n);
@@ -290,117 +221,107 @@ int ChooseAcsCity(const ProblemState& state, const ColonyWorkspace& work, int fr
   return candidates[count - 1];
 }
 
-void AcsLocalUpdate(ProblemState& state, ColonyWorkspace& work, int a, int b) {
+void AcsLocalUpdate(ProblemState& state, RuleRunState& work, int a, int b) {
   const double trail = StoreRealInline((1.0L - AcsXi) * state.Trail[a][b] +
-                                       static_cast<long double>(AcsXi) * state.TrailStart);
+                                       static_cast<long double>(AcsXi) * work.TrailStart);
   state.Trail[a][b] = trail;
   state.Trail[b][a] = trail;
   WeighAcsEdge(state, work, a, b);
 }
 
-void StartAlgorithmRun(ProblemState& state) {
-  if (state.Algorithm == AlgorithmKind::AS || state.Algorithm == AlgorithmKind::EAS) {
-    StartRun(state);
-    return;
-  }
-  // The start trail is computed on a copy, so that a start that fails leaves nothing behind.
-  ProblemState started = state;
-  StartRun(started);
-  const double nearest = NearestNeighbourLength(started);
-  started.RestartIteration = 0;
-  started.RestartBestIteration = 0;
-  started.RestartBestLength = LengthSentinel;
-  started.Restarts = 0;
-  if (state.Algorithm == AlgorithmKind::MMAS) {
-    SetMmasBounds(started, nearest);
-    started.TrailStart = started.TrailMax;
-  } else {
-    started.TrailStart =
-        StoreReal(Divide(1.0L, static_cast<long double>(started.CityCount) * nearest));
-  }
-  FillTrail(started, started.TrailStart);
-  state = started;
+double PlainStartTrail(const ProblemState& state, const SlotMatrix<double>&, RuleRunState&) {
+  return state.C;
 }
 
-void RunIteration(ProblemState& state, ColonyWorkspace& work, RandomSource& random) {
-  if (state.Algorithm == AlgorithmKind::ACS) {
-    ConstructAcsTours(state, work, random);
-  } else {
-    ConstructTours(state, work, random);
-  }
-  if (state.TwoOpt) {
-    // The distances stay the same for a whole run, and so do the neighbour lists.
-    if (state.IterationCount == 0) BuildNeighbourLists(state, work.twoOpt);
-    ImproveTours(state, work.twoOpt);
-  }
-  switch (state.Algorithm) {
-    case AlgorithmKind::AS:
-      UpdateTrailAndBestTours(state);
-      return;
-    case AlgorithmKind::EAS: {
-      MeasureToursAndDeposit(state);
-      RecordBestTours(state);
-      const double best = state.BestLengthGlobal;
-      if (best > 0) {
-        DepositTour(
-            state, state.BestTourGlobal,
-            StoreReal(Divide(ElitistWeight(state) * static_cast<long double>(state.Q), best)));
-      }
-      EvaporateAndAddDeposits(state);
-      return;
-    }
-    case AlgorithmKind::MMAS: {
-      const double runBestBefore =
-          state.IterationCount == 0 ? LengthSentinel : state.BestLengthGlobal;
-      MeasureTours(state);
-      RecordBestTours(state);
-      MmasUpdate(state, runBestBefore);
-      return;
-    }
-    case AlgorithmKind::ACS:
-      MeasureTours(state);
-      RecordBestTours(state);
-      AcsGlobalUpdate(state, work);
-      return;
-  }
+double MmasStartTrail(const ProblemState& state, const SlotMatrix<double>& distance,
+                      RuleRunState& rules) {
+  SetMmasBounds(state, rules, NearestNeighbourLength(distance, state.CityCount));
+  rules.RestartBestLength = LengthSentinel;
+  rules.TrailStart = rules.TrailMax;
+  return rules.TrailStart;
 }
 
-RecommendedTexts RecommendedValues(AlgorithmKind kind, const ProblemState& state, char separator) {
-  RecommendedTexts texts;
-  texts.Alfa = FloatText(1, separator);
-  texts.Beta = FloatText(2, separator);
+double AcsStartTrail(const ProblemState& state, const SlotMatrix<double>& distance,
+                     RuleRunState& rules) {
+  const double nearest = NearestNeighbourLength(distance, state.CityCount);
+  rules.RestartBestLength = LengthSentinel;
+  rules.TrailStart = StoreReal(Divide(1.0L, static_cast<long double>(state.CityCount) * nearest));
+  return rules.TrailStart;
+}
+
+void ConstructAcsTours(ProblemState& state, ColonyWorkspace& work, RuleRunState& rules,
+                       RandomSource& random) {
   const int n = state.CityCount;
-  const bool cities = n >= 1 && n <= CityCapacity;
-  const int ants = kind == AlgorithmKind::ACS ? 10 : n;
-  if (kind == AlgorithmKind::ACS || cities) texts.AntCount = IntText(ants);
-  switch (kind) {
-    case AlgorithmKind::AS:
-    case AlgorithmKind::EAS:
-      texts.P = FloatText(0.5, separator);
-      texts.Q = FloatText(1, separator);
-      break;
-    case AlgorithmKind::MMAS:
-      texts.P = FloatText(0.98, separator);
-      break;
-    case AlgorithmKind::ACS:
-      texts.P = FloatText(0.9, separator);
-      texts.Q0 = FloatText(0.9, separator);
-      break;
-  }
-  // The start trail of AS, m / L_nn, and of EAS, (e + m) / (rho * L_nn), need the cities.
-  if (UsesStartTrail(kind) && n >= 2 && n <= CityCapacity) {
-    ProblemState measured = state;
-    try {
-      StartRun(measured);
-      const double nearest = NearestNeighbourLength(measured);
-      if (nearest > 0) {
-        const long double start = kind == AlgorithmKind::AS ? n / static_cast<long double>(nearest)
-                                                            : (n + n) / (0.5L * nearest);
-        texts.C = FloatText(StoreReal(start), separator);
-      }
-    } catch (const ProgramError&) {
-      // Cities too far apart to measure: the C box stays as it is.
+  const int m = state.AntCount;
+  CheckCount(n);
+  CheckCount(m);
+  // Every later change of a trail weighs its edge anew: the local updates and the global one.
+  if (state.IterationCount == 0) {
+    ComputeAcsVisibility(state, rules);
+    for (int i = 1; i <= n; ++i) {
+      for (int j = i + 1; j <= n; ++j) WeighAcsEdge(state, rules, i, j);
     }
   }
-  return texts;
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) state.TrailDeposit[i][j] = 0;
+  }
+  // The start cities as the Ant System draws them.
+  PlaceAntsAtStart(state, work, random);
+  // The ants step together, so that each sees the local updates of the ants before it.
+  for (int s = 2; s <= n; ++s) {
+    for (int k = 1; k <= m; ++k) {
+      Slots<std::int32_t>& tour = state.AntTour[k];
+      const int from = tour[s - 1];
+      state.CurrentCity = from;
+      const int next = ChooseAcsCity(state, rules, from, work.unvisited[k], random);
+      tour[s] = next;
+      work.unvisited[k] &= ~(std::uint64_t{1} << next);
+      AcsLocalUpdate(state, rules, from, next);
+    }
+  }
+  if (n >= 2) {
+    for (int k = 1; k <= m; ++k) {
+      AcsLocalUpdate(state, rules, state.AntTour[k][n], state.AntTour[k][1]);
+    }
+  }
+}
+
+void ConstructAntTours(ProblemState& state, ColonyWorkspace& work, RuleRunState& /*rules*/,
+                       RandomSource& random) {
+  ConstructTours(state, work, random);
+}
+
+void ApplyLocalSearch(ProblemState& state, ColonyWorkspace& work) {
+  if (state.Search != LocalSearch::TwoOpt) return;
+  // The distances stay the same for a whole run, and so do the neighbour lists.
+  if (state.IterationCount == 0) BuildNeighbourLists(state, work.twoOpt);
+  ImproveTours(state, work.twoOpt);
+}
+
+void AsUpdate(ProblemState& state, RuleRunState& /*rules*/) {
+  UpdateTrailAndBestTours(state);
+}
+
+void EasUpdate(ProblemState& state, RuleRunState& /*rules*/) {
+  MeasureToursAndDeposit(state);
+  RecordBestTours(state);
+  const double best = state.BestLengthGlobal;
+  if (best > 0) {
+    DepositTour(state, state.BestTourGlobal,
+                StoreReal(Divide(ElitistWeight(state) * static_cast<long double>(state.Q), best)));
+  }
+  EvaporateAndAddDeposits(state);
+}
+
+void MmasUpdate(ProblemState& state, RuleRunState& rules) {
+  const double runBestBefore = state.IterationCount == 0 ? LengthSentinel : state.BestLengthGlobal;
+  MeasureTours(state);
+  RecordBestTours(state);
+  MmasDeposit(state, rules, runBestBefore);
+}
+
+void AcsUpdate(ProblemState& state, RuleRunState& rules) {
+  MeasureTours(state);
+  RecordBestTours(state);
+  AcsGlobalUpdate(state, rules);
 }

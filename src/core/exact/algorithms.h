@@ -1,34 +1,47 @@
-// The colony's rules: the Ant System and its successors (elitist AS, MAX-MIN AS, Ant Colony
-// System), each with an optional 2-opt, from run start to one whole iteration.
+// The window engine's rules: the Ant System and its successors (elitist AS, MAX-MIN AS, Ant Colony
+// System) on the 42-city state, each as its start trail, its construction and its trail update,
+// which the rule table puts together; and the local search between construction and update.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
+#include <cstdint>
 
 #include "src/core/exact/colonyworkspace.h"
+#include "src/core/exact/rulestate.h"
 #include "src/core/problem/setup.h"
 #include "src/core/support/support.h"
 
-// "AS", "EAS", "MMAS", "ACS".
-const char* AlgorithmKindName(AlgorithmKind kind);
-// The kind named by one of those names, in any case; or nothing.
-std::optional<AlgorithmKind> AlgorithmKindNamed(std::string_view name);
-// "MMAS + 2-opt": the kind, and the local search when it is on.
-std::string AlgorithmName(const ProblemState& state);
-
-// The length of the nearest-neighbour tour from city 1, ties to the smaller city number; the
-// successors' start trails are scaled by it. 0 with fewer than two cities.
+// The length of the nearest-neighbour tour from city 1 over the first n cities, ties to the
+// smaller city number; the successors' start trails are scaled by it. 0 with fewer than two
+// cities.
+double NearestNeighbourLength(const SlotMatrix<double>& distance, int n);
+// The same over the state's distances.
 double NearestNeighbourLength(const ProblemState& state);
 
-// The run start of the state's algorithm: StartRun, then the algorithm's own start trail and run
-// state. Like StartRun it raises and changes nothing where a value does not fit.
-void StartAlgorithmRun(ProblemState& state);
+// --- Start trails: each gives the trail every edge starts with, on the run's distances, and
+// sets the rule's run state. They raise, changing nothing but `rules`, where a value does not fit.
+double PlainStartTrail(const ProblemState& state, const SlotMatrix<double>& distance,
+                       RuleRunState& rules);  // C, for AS and EAS
+double MmasStartTrail(const ProblemState& state, const SlotMatrix<double>& distance,
+                      RuleRunState& rules);
+double AcsStartTrail(const ProblemState& state, const SlotMatrix<double>& distance,
+                     RuleRunState& rules);
 
-// One iteration of the state's algorithm: the ants' tours (improved by 2-opt when it is on), their
-// lengths, the trail update and the best tours. For plain AS without 2-opt exactly ConstructTours
-// followed by UpdateTrailAndBestTours.
-void RunIteration(ProblemState& state, ColonyWorkspace& work, RandomSource& random);
+// --- Constructions ---
+// The Ant System's roulette (ConstructTours), for every rule but ACS.
+void ConstructAntTours(ProblemState& state, ColonyWorkspace& work, RuleRunState& rules,
+                       RandomSource& random);
+// ACS: the pseudo-random proportional rule with the local update after every step.
+void ConstructAcsTours(ProblemState& state, ColonyWorkspace& work, RuleRunState& rules,
+                       RandomSource& random);
+
+// The state's local search on every ant's tour, when it has one.
+void ApplyLocalSearch(ProblemState& state, ColonyWorkspace& work);
+
+// --- Trail updates, from the ants' finished tours to the best tours and IterationCount + 1 ---
+void AsUpdate(ProblemState& state, RuleRunState& rules);  // UpdateTrailAndBestTours
+void EasUpdate(ProblemState& state, RuleRunState& rules);
+void MmasUpdate(ProblemState& state, RuleRunState& rules);
+void AcsUpdate(ProblemState& state, RuleRunState& rules);
 
 // --- The parts, for the tests ---
 
@@ -37,14 +50,14 @@ double ElitistWeight(const ProblemState& state);
 // MMAS: the lower bound that goes with an upper bound, from p_best = 0.05 over N cities.
 double MmasLowerBound(const ProblemState& state, double upper);
 // MMAS: the bounds for the run-best length `best`: 1 / (rho * best) and its lower bound.
-void SetMmasBounds(ProblemState& state, double best);
+void SetMmasBounds(const ProblemState& state, RuleRunState& rules, double best);
 // ACS: the ant-step choice of the next city from `from` among the cities of `unvisited` (bit c
 // for city c), by the pseudo-random proportional rule, drawing from `random`.
-// The weights are the workspace's, as the iteration keeps them.
-int ChooseAcsCity(const ProblemState& state, const ColonyWorkspace& work, int from,
+// The weights are the run state's, as the iteration keeps them.
+int ChooseAcsCity(const ProblemState& state, const RuleRunState& rules, int from,
                   std::uint64_t unvisited, RandomSource& random);
 // ACS: the local update of edge a-b, towards tau0, and the edge's weight with it.
-void AcsLocalUpdate(ProblemState& state, ColonyWorkspace& work, int a, int b);
+void AcsLocalUpdate(ProblemState& state, RuleRunState& rules, int a, int b);
 
 // ACS's evaporation on the local update.
 inline constexpr double AcsXi = 0.1;
@@ -56,10 +69,3 @@ inline constexpr double MmasPBest = 0.05;
 inline constexpr int MmasRestartEvery = 100;
 inline constexpr int MmasRestartAge = 250;
 inline constexpr double MmasRestartBranching = 2.00002;
-
-// The texts "Valores recomendados" writes into the parameter boxes for an algorithm: the
-// published defaults. A text left empty leaves its box as it is.
-struct RecommendedTexts {
-  std::string Alfa, Beta, Q, P, AntCount, C, Q0;
-};
-RecommendedTexts RecommendedValues(AlgorithmKind kind, const ProblemState& state, char separator);

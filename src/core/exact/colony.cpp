@@ -758,10 +758,9 @@ struct TourBuilder {
 
 }  // namespace
 
-void StartRun(ProblemState& state) {
+SlotMatrix<double> RunDistances(const ProblemState& state) {
   const int n = state.CityCount;
   CheckCount(n);
-  // The distances are computed apart first: a start that fails leaves nothing of a run behind.
   SlotMatrix<double> distance{};
   for (int i = 1; i < n; ++i) {
     for (int j = i + 1; j <= n; ++j) {
@@ -771,13 +770,24 @@ void StartRun(ProblemState& state) {
       distance[j][i] = distance[i][j];
     }
   }
+  return distance;
+}
+
+void StartRunOn(ProblemState& state, const SlotMatrix<double>& distance, double trail) {
+  const int n = state.CityCount;
+  CheckCount(n);
   state.IterationCount = 0;
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= n; ++j) {
       state.Distance[i][j] = distance[i][j];
-      state.Trail[i][j] = state.C;
+      state.Trail[i][j] = trail;
     }
   }
+}
+
+void StartRun(ProblemState& state) {
+  // The distances are computed apart first: a start that fails leaves nothing of a run behind.
+  StartRunOn(state, RunDistances(state), state.C);
 }
 
 void PlaceAntsAtStart(ProblemState& state, ColonyWorkspace& work, RandomSource& random) {

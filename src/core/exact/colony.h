@@ -9,6 +9,10 @@
 // Run start on the state: IterationCount 0, the distance matrix, the trail C over 1..N. When a
 // distance does not fit a double it raises FloatError and changes nothing.
 void StartRun(ProblemState& state);
+// The two halves of it: the distances of the state's cities, raising FloatError where one does not
+// fit a double; and the run's start on them, with `trail` on every edge.
+SlotMatrix<double> RunDistances(const ProblemState& state);
+void StartRunOn(ProblemState& state, const SlotMatrix<double>& distance, double trail);
 
 // Every ant's start city, drawn from `random`, the rest of its tour emptied, and the cities it has
 // still to visit; as every construction begins.

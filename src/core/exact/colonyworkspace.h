@@ -51,13 +51,6 @@ struct ColonyWorkspace {
   // --- 2-opt, when it is on ---
   TwoOptWorkspace twoOpt;
 
-  // --- Ant Colony System ---
-  // eta^beta of every edge, stored, computed at the run's first iteration; and the weight
-  // tau^alfa * eta^beta of the current trail, kept up to date through the local updates.
-  double acsVisibility[ColonySlots][ColonySlots] = {};
-  double acsWeight[ColonySlots][ColonySlots] = {};
-  bool acsTwin[ColonySlots] = {};  // another city stands at the same place
-
   // --- Kept across ticks and runs ---
   // The visibility depends on the distance and BETA only, which stay the same for a whole run;
   // it is kept together with the distance it was computed from, and only a value that was

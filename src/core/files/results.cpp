@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "src/core/exact/algorithms.h"
+#include "src/core/rules/ruletable.h"
 #include "src/core/support/support.h"
 #include "src/core/support/utf8.h"
 #include "toolkit/plain/bitmap.h"
@@ -47,7 +47,7 @@ std::string ToWindows1252(const std::string& utf8) {
 }
 
 bool IsPlainAntSystem(const ProblemState& state) {
-  return state.Algorithm == AlgorithmKind::AS && !state.TwoOpt;
+  return state.Algorithm == AlgorithmKind::AS && state.Search == LocalSearch::None;
 }
 
 std::vector<std::string> ReportLines(const ProblemState& state,
@@ -115,4 +115,9 @@ void ClearProblemState(ProblemState& state) {
     }
   }
   state.CityCount = 0;
+}
+
+void ClearProblem(Context& context) {
+  ClearProblemState(context.Problem);
+  context.Rules = RuleRunState{};
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "src/core/problem/setup.h"
+#include "src/core/run/context.h"
 #include "toolkit/plain/canvas.h"
 #include "toolkit/plain/filesink.h"
 
@@ -27,6 +28,8 @@ void SaveRouteMap(FileSink& sink, const std::string& path, const Canvas& map);
 
 // Zeroes the cities, matrices and tours of 1..N, then the city count.
 void ClearProblemState(ProblemState& state);
+// "Limpar": the problem state cleared as above, and nothing left of the rule's run state.
+void ClearProblem(Context& context);
 
 // UTF-8 to Windows-1252; a character the code page lacks becomes "?".
 std::string ToWindows1252(const std::string& utf8);

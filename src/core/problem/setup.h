@@ -1,4 +1,4 @@
-// The one record of problem and colony state, and the check of the parameters typed for it.
+// The one record of problem and colony state.
 #pragma once
 
 #include <array>
@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "src/core/problem/parameters.h"
 #include "toolkit/plain/errors.h"
 
 inline constexpr int CityCapacity = 42;
@@ -40,14 +41,6 @@ inline void CheckCount(int count) {
   if (count < 0 || count > CityCapacity) throw RangeError();
 }
 
-// The colony's rule: the Ant System, or one of its successors.
-enum class AlgorithmKind : std::int32_t {
-  AS,    // the Ant System: every ant lays Q / its length
-  EAS,   // elitist AS: AS, and the run-best tour lays e * Q / its length besides
-  MMAS,  // MAX-MIN Ant System: one tour lays 1 / its length, trails kept within bounds
-  ACS,   // Ant Colony System: greedy choices by q0, a local update, the run-best tour lays
-};
-
 struct ProblemState {
   // Parameters, written only by the parameter panel.
   double Alfa = 0;            // exponent of the trail in the choice weight
@@ -58,10 +51,12 @@ struct ProblemState {
   std::int32_t AntCount = 0;  // ants M, 1..CityCapacity once accepted
   double XMax = 0;            // world width of the map, > 0
   double YMax = 0;            // world height of the map, > 0
+  // The rule's own parameters.
   AlgorithmKind Algorithm = AlgorithmKind::AS;
-  bool TwoOpt = false;   // each ant's tour improved by 2-opt before it is measured
-  double Q0 = 0.9;       // ACS: the chance of taking the heaviest edge outright, in [0, 1]
-  double Elitists = -1;  // EAS: the weight e of the run-best tour's deposit, >= 0; below 0, N
+  LocalSearch Search = LocalSearch::None;  // what improves each ant's tour before it is measured
+  double Q0 = 0.9;                         // ACS: the chance of taking the heaviest edge outright
+  double Elitists =
+      ElitistsAsCities;  // EAS: the weight e of the run-best tour's deposit; below 0, N
 
   // Cities, in list order.
   std::int32_t CityCount = 0;  // N, 0..CityCapacity
@@ -91,42 +86,10 @@ struct ProblemState {
   double BestLengthGlobal = 0;
   std::int32_t IterationCount = 0;  // iterations completed in the current run
 
-  // The successors' run state, set at run start.
-  double TrailStart = 0;  // MMAS: the first upper bound; ACS: tau0, the local update's target
-  double TrailMax = 0;    // MMAS: the bounds of every trail
-  double TrailMin = 0;
-  // MMAS: the latest re-start of the trails, and the best tour since then.
-  std::int32_t RestartIteration = 0;
-  std::int32_t RestartBestIteration = 0;  // the iteration that found it
-  double RestartBestLength = 0;
-  Slots<std::int32_t> RestartBestTour;
-  std::int32_t Restarts = 0;
-
   bool operator==(const ProblemState&) const = default;
 };
 
-// The eight texts of the parameter panel, as typed.
-struct ParameterTexts {
-  std::string Alfa, Beta, Q, P, AntCount, C, XMax, YMax;
-  std::string Q0;  // read for ACS only
-};
-
-enum class ParameterVerdict {
-  Accepted,
-  Incorrect,  // all parse, a condition fails: "Valor Incorreto!"
-  Missing,    // a text does not parse: "Todos os valores devem ser especificados !!"
-};
-
-inline constexpr const char* IncorrectValueText = "Valor Incorreto!";
-inline constexpr const char* MissingValueText = "Todos os valores devem ser especificados !!";
-
-// Whether the algorithm reads the Q box (the deposit constant) and the C box (the start trail).
-bool UsesDepositConstant(AlgorithmKind kind);
-bool UsesStartTrail(AlgorithmKind kind);
-// The algorithm's own rules on top of the panel's: P below 1 for MMAS, q0 in [0, 1] for ACS.
-bool AlgorithmParametersValid(const ProblemState& state);
-
-// Reads the texts in the panel's order, storing each value as soon as it parses, then checks. The
-// boxes the chosen algorithm does not use are not read: Q and C for MMAS and ACS, which lay 1 / L
-// and set their own start trail; q0 for all but ACS.
-ParameterVerdict ReadParameters(ProblemState& state, const ParameterTexts& texts, char separator);
+// The colony's parameters from the state, and into it in one step; the cities, the map's extent and
+// everything else stay as they are.
+ColonyParameters ParametersOf(const ProblemState& state);
+void SetParameters(ProblemState& state, const ColonyParameters& parameters);

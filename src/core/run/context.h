@@ -1,10 +1,11 @@
 // The one owner of everything that changes while the program runs: the problem state, the random
-// source, the decimal separator, the colony's working arrays, the run's history and optimum, and
-// the dialog host. The program makes one at start and hands it to the forms; two contexts never
-// meet.
+// source, the decimal separator, the colony's working arrays and its rule's run state, the run's
+// history and optimum, and the dialog host. The program makes one at start and hands it to the
+// forms; two contexts never meet.
 #pragma once
 
 #include "src/core/exact/colonyworkspace.h"
+#include "src/core/exact/rulestate.h"
 #include "src/core/optimum/optimum.h"
 #include "src/core/problem/setup.h"
 #include "src/core/run/history.h"
@@ -22,6 +23,8 @@ struct Context {
   // Reals are read and written with it: the regional setting's separator.
   char Separator;
   ColonyWorkspace Colony;
+  // The rule's own state for the run, beside the working arrays; every run start makes it anew.
+  RuleRunState Rules;
   IterationHistory History;
   // The proved optimum of the run, as far as the worker has told.
   OptimumStatus Optimum;

@@ -1,7 +1,7 @@
 #include "src/core/run/runcontroller.h"
 
-#include "src/core/exact/algorithms.h"
 #include "src/core/exact/colony.h"
+#include "src/core/rules/ruletable.h"
 #include "src/core/run/analysis.h"
 
 namespace {
@@ -39,7 +39,7 @@ void RunController::SetGoing(bool going) {
 void RunController::Start() {
   context_.History.Clear();
   // A start that fails leaves no run: the error goes on to its box, and nothing goes.
-  StartAlgorithmRun(context_.Problem);
+  StartAlgorithmRun(context_.Problem, context_.Rules);
   timer_.SetEnabled(true);
   // Whatever an earlier run left on it, the user is told that this one goes.
   SetGoing(true);
@@ -47,7 +47,7 @@ void RunController::Start() {
 
 void RunController::ComputeIteration() {
   ProblemState& state = context_.Problem;
-  RunIteration(state, context_.Colony, context_.Random);
+  RunIteration(state, context_.Colony, context_.Rules, context_.Random);
   context_.History.Record({state.BestLengthIteration, state.BestLengthGlobal, MeanTourLength(state),
                            BranchingFactor(state)});
 }

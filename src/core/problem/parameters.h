@@ -1,0 +1,60 @@
+// The colony's parameters as one value: what the parameter panel reads, what vorel-cli's options
+// hold and what the tests build, with the panel's defaults.
+#pragma once
+
+#include <cstdint>
+
+// The colony's rule: the Ant System, or one of its successors.
+enum class AlgorithmKind : std::int32_t {
+  AS,    // the Ant System: every ant lays Q / its length
+  EAS,   // elitist AS: AS, and the run-best tour lays e * Q / its length besides
+  MMAS,  // MAX-MIN Ant System: one tour lays 1 / its length, trails kept within bounds
+  ACS,   // Ant Colony System: greedy choices by q0, a local update, the run-best tour lays
+};
+
+// What improves each ant's tour before it is measured.
+enum class LocalSearch : std::int32_t {
+  None,
+  TwoOpt,  // 2-opt over each city's nearest neighbours
+};
+
+// EAS's weight of the run-best tour's deposit when none is given: as many as the cities.
+inline constexpr double ElitistsAsCities = -1;
+
+struct ColonyParameters {
+  double Alfa = 1.0;           // exponent of the trail in the choice weight
+  double Beta = 1.0;           // exponent of the visibility 1/distance
+  double Q = 100.0;            // deposit constant: an ant lays Q / its tour length on each edge
+  double P = 0.5;              // trail persistence: the fraction that survives one iteration
+  std::int32_t AntCount = 10;  // ants M
+  double C = 1.0e-6;           // trail on every edge at the start of a run
+  AlgorithmKind Algorithm = AlgorithmKind::AS;
+  LocalSearch Search = LocalSearch::None;
+  double Q0 = 0.9;                     // ACS: the chance of taking the heaviest edge outright
+  double Elitists = ElitistsAsCities;  // EAS: the weight e of the run-best tour's deposit
+
+  bool operator==(const ColonyParameters&) const = default;
+};
+
+// The values a check can refuse, in the order the panel reads its boxes.
+enum class ParameterField : std::int32_t {
+  Alfa,
+  Beta,
+  Q,
+  P,
+  AntCount,
+  C,
+  XMax,
+  YMax,
+  Q0,
+  Elitists
+};
+
+enum class ParameterVerdict {
+  Accepted,
+  Incorrect,  // all parse, a condition fails: "Valor Incorreto!"
+  Missing,    // a text does not parse: "Todos os valores devem ser especificados !!"
+};
+
+inline constexpr const char* IncorrectValueText = "Valor Incorreto!";
+inline constexpr const char* MissingValueText = "Todos os valores devem ser especificados !!";

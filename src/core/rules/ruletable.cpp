@@ -1,0 +1,177 @@
+#include "src/core/rules/ruletable.h"
+
+#include <array>
+#include <cctype>
+
+#include "src/core/exact/algorithms.h"
+#include "src/core/exact/colony.h"
+
+namespace {
+
+// AS: m / L_nn, with as many ants as cities.
+long double AntsOverNearest(int n, double nearest) {
+  return n / static_cast<long double>(nearest);
+}
+
+// EAS: (e + m) / (rho * L_nn), with e = m = n and the recommended rho of 0.5.
+long double ElitistOverNearest(int n, double nearest) {
+  return (n + n) / (0.5L * nearest);
+}
+
+constexpr std::array<RuleTraits, 4> kRules = {{
+    {AlgorithmKind::AS,
+     "AS",
+     "Ant System",
+     true,
+     true,
+     false,
+     false,
+     false,
+     {1, 2, 0.5, 1.0, std::nullopt, std::nullopt, AntsOverNearest},
+     {PlainStartTrail, ConstructAntTours, AsUpdate}},
+    {AlgorithmKind::EAS,
+     "EAS",
+     "AS elitista",
+     true,
+     true,
+     false,
+     true,
+     false,
+     {1, 2, 0.5, 1.0, std::nullopt, std::nullopt, ElitistOverNearest},
+     {PlainStartTrail, ConstructAntTours, EasUpdate}},
+    {AlgorithmKind::MMAS,
+     "MMAS",
+     "MAX-MIN AS",
+     false,
+     false,
+     false,
+     false,
+     true,
+     {1, 2, 0.98, std::nullopt, std::nullopt, std::nullopt, nullptr},
+     {MmasStartTrail, ConstructAntTours, MmasUpdate}},
+    {AlgorithmKind::ACS,
+     "ACS",
+     "Ant Colony System",
+     false,
+     false,
+     true,
+     false,
+     false,
+     {1, 2, 0.9, std::nullopt, 10, 0.9, nullptr},
+     {AcsStartTrail, ConstructAcsTours, AcsUpdate}},
+}};
+
+bool SameInAnyCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::span<const RuleTraits> Rules() {
+  return kRules;
+}
+
+const RuleTraits& RuleOf(AlgorithmKind kind) {
+  for (const RuleTraits& rule : kRules) {
+    if (rule.Kind == kind) return rule;
+  }
+  // A kind outside the enumeration cannot be chosen or typed; the Ant System stands in for it.
+  return kRules.front();
+}
+
+const RuleTraits* RuleNamed(std::string_view name) {
+  for (const RuleTraits& rule : kRules) {
+    if (SameInAnyCase(rule.Name, name)) return &rule;
+  }
+  return nullptr;
+}
+
+const char* AlgorithmKindName(AlgorithmKind kind) {
+  return RuleOf(kind).Name;
+}
+
+std::optional<AlgorithmKind> AlgorithmKindNamed(std::string_view name) {
+  const RuleTraits* rule = RuleNamed(name);
+  if (rule == nullptr) return std::nullopt;
+  return rule->Kind;
+}
+
+const char* LocalSearchName(LocalSearch search) {
+  switch (search) {
+    case LocalSearch::None:
+      return "";
+    case LocalSearch::TwoOpt:
+      return "2-opt";
+  }
+  return "";
+}
+
+std::string AlgorithmName(AlgorithmKind kind, LocalSearch search) {
+  std::string name = AlgorithmKindName(kind);
+  if (search != LocalSearch::None) name = name + " + " + LocalSearchName(search);
+  return name;
+}
+
+std::string AlgorithmName(const ProblemState& state) {
+  return AlgorithmName(state.Algorithm, state.Search);
+}
+
+bool UsesDepositConstant(AlgorithmKind kind) {
+  return RuleOf(kind).ReadsQ;
+}
+
+bool UsesStartTrail(AlgorithmKind kind) {
+  return RuleOf(kind).ReadsC;
+}
+
+void StartAlgorithmRun(ProblemState& state, RuleRunState& rules) {
+  const SlotMatrix<double> distance = RunDistances(state);
+  // Built apart and taken over only once every value is known: a start that fails leaves the
+  // state and the earlier run state as they were.
+  RuleRunState fresh;
+  const double trail = RuleOf(state.Algorithm).Exact.StartTrail(state, distance, fresh);
+  StartRunOn(state, distance, trail);
+  rules = fresh;
+}
+
+void RunIteration(ProblemState& state, ColonyWorkspace& work, RuleRunState& rules,
+                  RandomSource& random) {
+  const ExactRule& rule = RuleOf(state.Algorithm).Exact;
+  rule.Construct(state, work, rules, random);
+  ApplyLocalSearch(state, work);
+  rule.Update(state, rules);
+}
+
+RecommendedTexts RecommendedValues(AlgorithmKind kind, const ProblemState& state, char separator) {
+  const RuleRecommendation& recommended = RuleOf(kind).Recommended;
+  RecommendedTexts texts;
+  texts.Alfa = FloatText(recommended.Alfa, separator);
+  texts.Beta = FloatText(recommended.Beta, separator);
+  const int n = state.CityCount;
+  const bool cities = n >= 1 && n <= CityCapacity;
+  if (recommended.AntCount) {
+    texts.AntCount = IntText(*recommended.AntCount);
+  } else if (cities) {
+    texts.AntCount = IntText(n);
+  }
+  texts.P = FloatText(recommended.P, separator);
+  if (recommended.Q) texts.Q = FloatText(*recommended.Q, separator);
+  if (recommended.Q0) texts.Q0 = FloatText(*recommended.Q0, separator);
+  if (recommended.StartTrail != nullptr && n >= 2 && n <= CityCapacity) {
+    try {
+      const double nearest = NearestNeighbourLength(RunDistances(state), n);
+      if (nearest > 0)
+        texts.C = FloatText(StoreReal(recommended.StartTrail(n, nearest)), separator);
+    } catch (const ProgramError&) {
+      // Cities too far apart to measure: the C box stays as it is.
+    }
+  }
+  return texts;
+}
