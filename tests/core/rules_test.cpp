@@ -1,0 +1,215 @@
+// The rule table and the one parameter check: every row of the shared case table, the table's
+// rows, and the rules' run state across run starts and "Limpar".
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "src/core/exact/algorithms.h"
+#include "src/core/exact/colony.h"
+#include "src/core/files/results.h"
+#include "src/core/rules/parametercheck.h"
+#include "src/core/rules/ruletable.h"
+#include "src/core/run/runcontroller.h"
+#include "src/core/support/support.h"
+#include "tests/support/builders.h"
+#include "tests/support/parameter_cases.h"
+
+namespace {
+
+TEST(ParameterCheck, EveryCaseGetsItsVerdictAndNamesItsField) {
+  for (const ParameterCase& row : kParameterCases) {
+    SCOPED_TRACE(row.name);
+    ColonyParameters parameters;
+    parameters.Algorithm = row.rule;
+    MapExtent extent;
+    ParameterCheck check;
+    if (OnThePanel(row.field)) {
+      check = ReadParameterTexts(TextsFor(row), '.', parameters, extent);
+    } else {
+      parameters.Elitists = ParseReal(row.text, '.');
+    }
+    if (check.Verdict == ParameterVerdict::Accepted) check = CheckParameters(parameters, extent);
+    EXPECT_EQ(check.Verdict, row.verdict);
+    if (row.verdict != ParameterVerdict::Accepted) {
+      EXPECT_EQ(check.Field, row.field);
+    }
+  }
+}
+
+TEST(ParameterCheck, TheDefaultsPassForEveryRule) {
+  for (const RuleTraits& rule : Rules()) {
+    ColonyParameters parameters;
+    parameters.Algorithm = rule.Kind;
+    EXPECT_EQ(CheckParameters(parameters), ParameterCheck{}) << rule.Name;
+  }
+}
+
+// The boxes a rule does not read keep the value they had, and q0 and e count only for their rules:
+// a value refused for one rule does not stop another.
+TEST(ParameterCheck, UnreadBoxesKeepTheirValuesAndOnlyTheirRulesCheckQ0AndE) {
+  ParameterCase bad{"", AlgorithmKind::MMAS, ParameterField::Q, "x", ParameterVerdict::Missing};
+  ColonyParameters parameters;
+  parameters.Algorithm = AlgorithmKind::MMAS;
+  parameters.Q = 7;
+  MapExtent extent;
+  EXPECT_EQ(ReadParameterTexts(TextsFor(bad), '.', parameters, extent), ParameterCheck{});
+  EXPECT_EQ(parameters.Q, 7);
+
+  parameters = {};
+  parameters.Q0 = 1.5;
+  parameters.Elitists = -3;
+  EXPECT_EQ(CheckParameters(parameters).Verdict, ParameterVerdict::Accepted);
+  parameters.Algorithm = AlgorithmKind::ACS;
+  EXPECT_EQ(CheckParameters(parameters).Field, ParameterField::Q0);
+  parameters.Algorithm = AlgorithmKind::EAS;
+  EXPECT_EQ(CheckParameters(parameters).Field, ParameterField::Elitists);
+  parameters.Elitists = ElitistsAsCities;
+  EXPECT_EQ(CheckParameters(parameters).Verdict, ParameterVerdict::Accepted);
+}
+
+// What a text that does not parse leaves behind: the values read before it, as the panel stores
+// each one as soon as it parses.
+TEST(ParameterCheck, TheStateKeepsWhatWasReadBeforeAMissingValue) {
+  ProblemState state;
+  ParameterTexts texts{"2", "3", "4", "x", "5", "6", "7", "8", "0.5"};
+  EXPECT_EQ(ReadParameters(state, texts, '.'), ParameterVerdict::Missing);
+  EXPECT_EQ(state.Alfa, 2);
+  EXPECT_EQ(state.Beta, 3);
+  EXPECT_EQ(state.Q, 4);
+  EXPECT_EQ(state.P, 0);
+  EXPECT_EQ(state.AntCount, 0);
+  texts.P = "0.25";
+  texts.AntCount = "50";
+  EXPECT_EQ(ReadParameters(state, texts, '.'), ParameterVerdict::Incorrect);
+  EXPECT_EQ(state.AntCount, 50) << "a value out of range is stored, then refused";
+  EXPECT_EQ(state.YMax, 8);
+}
+
+TEST(RuleTable, EveryRuleInTheOrderOfItsKindWithItsNamesAndBoxes) {
+  struct Expected {
+    AlgorithmKind kind;
+    const char* name;
+    bool q, c, q0, e, pBelowOne;
+  };
+  const Expected expected[] = {{AlgorithmKind::AS, "AS", true, true, false, false, false},
+                               {AlgorithmKind::EAS, "EAS", true, true, false, true, false},
+                               {AlgorithmKind::MMAS, "MMAS", false, false, false, false, true},
+                               {AlgorithmKind::ACS, "ACS", false, false, true, false, false}};
+  ASSERT_EQ(Rules().size(), std::size(expected));
+  for (std::size_t i = 0; i < Rules().size(); ++i) {
+    const RuleTraits& rule = Rules()[i];
+    const Expected& row = expected[i];
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(rule.Kind, row.kind);
+    EXPECT_EQ(static_cast<std::size_t>(rule.Kind), i) << "the window's choice indexes the table";
+    EXPECT_EQ(&RuleOf(row.kind), &rule);
+    EXPECT_EQ(std::string(rule.Name), row.name);
+    EXPECT_EQ(rule.ReadsQ, row.q);
+    EXPECT_EQ(rule.ReadsC, row.c);
+    EXPECT_EQ(rule.ReadsQ0, row.q0);
+    EXPECT_EQ(rule.ReadsElitists, row.e);
+    EXPECT_EQ(rule.PersistenceBelowOne, row.pBelowOne);
+    std::string lower = row.name;
+    for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
+    EXPECT_EQ(RuleNamed(lower), &rule);
+    EXPECT_EQ(AlgorithmName(row.kind, LocalSearch::None), row.name);
+    EXPECT_EQ(AlgorithmName(row.kind, LocalSearch::TwoOpt), std::string(row.name) + " + 2-opt");
+  }
+  EXPECT_EQ(RuleNamed("AS "), nullptr);
+  EXPECT_EQ(RuleNamed("acs2"), nullptr);
+}
+
+// The published settings; the ants and the start trail follow the cities where they depend on
+// them: on Oliver30 the nearest-neighbour tour from city 1 is 455.32 long (rounded here).
+TEST(RuleTable, RecommendedValuesPerRule) {
+  auto made = MakeContext();
+  ProblemState& state = made->context.Problem;
+  Configure(state, kOliver30, {});
+  const double nearest = NearestNeighbourLength(RunDistances(state), 30);
+  struct Expected {
+    AlgorithmKind kind;
+    RecommendedTexts texts;
+  };
+  const Expected expected[] = {
+      {AlgorithmKind::AS, {"1", "2", "1", "0.5", "30", FloatText(30 / nearest, '.'), ""}},
+      {AlgorithmKind::EAS, {"1", "2", "1", "0.5", "30", FloatText(60 / (0.5 * nearest), '.'), ""}},
+      {AlgorithmKind::MMAS, {"1", "2", "", "0.98", "30", "", ""}},
+      {AlgorithmKind::ACS, {"1", "2", "", "0.9", "10", "", "0.9"}}};
+  for (const Expected& row : expected) {
+    SCOPED_TRACE(AlgorithmKindName(row.kind));
+    const RecommendedTexts texts = RecommendedValues(row.kind, state, '.');
+    EXPECT_EQ(texts.Alfa, row.texts.Alfa);
+    EXPECT_EQ(texts.Beta, row.texts.Beta);
+    EXPECT_EQ(texts.Q, row.texts.Q);
+    EXPECT_EQ(texts.P, row.texts.P);
+    EXPECT_EQ(texts.AntCount, row.texts.AntCount);
+    EXPECT_EQ(texts.C, row.texts.C);
+    EXPECT_EQ(texts.Q0, row.texts.Q0);
+  }
+  // Without cities only what does not depend on them.
+  ProblemState empty;
+  const RecommendedTexts texts = RecommendedValues(AlgorithmKind::AS, empty, ',');
+  EXPECT_EQ(texts.P, "0,5");
+  EXPECT_EQ(texts.AntCount, "");
+  EXPECT_EQ(texts.C, "");
+}
+
+// Plays a run of the state's rule on the context through the controller, as the window does.
+void Play(Context& context, int iterations) {
+  ManualTimer timer;
+  RunController run(context, timer);
+  run.Start();
+  for (int k = 0; k < iterations; ++k) run.Iterate();
+  run.Stop();
+}
+
+// After an MMAS run that re-started its trails, "Limpar" leaves nothing of it: the next AS run on
+// the same random start equals a fresh program's first run.
+TEST(RuleRunState, ClearingTheProblemLeavesNoMmasState) {
+  auto used = MakeContext();
+  Configure(used->context.Problem, kOliver30, {.p = 0.5, .ants = 30});
+  used->context.Problem.Algorithm = AlgorithmKind::MMAS;
+  Play(used->context, 1200);
+  ASSERT_GT(used->context.Rules.Restarts, 0);
+  ClearProblem(used->context);
+  EXPECT_EQ(used->context.Rules, RuleRunState{});
+
+  auto fresh = MakeContext();
+  for (Context* context : {&used->context, &fresh->context}) {
+    Configure(context->Problem, kOliver30, {.beta = 2, .ants = 20});
+    context->Problem.Algorithm = AlgorithmKind::AS;
+    context->Random.SetState(77);
+    Play(*context, 200);
+  }
+  EXPECT_EQ(used->context.Problem, fresh->context.Problem);
+  EXPECT_EQ(used->context.Rules, fresh->context.Rules);
+}
+
+// Every start builds the run state anew; a start that fails changes neither it nor the state.
+TEST(RuleRunState, EachStartIsFreshAndAFailedOneChangesNothing) {
+  auto made = MakeContext();
+  ProblemState& state = made->context.Problem;
+  Configure(state, kOliver30, {.p = 0.5, .ants = 30});
+  state.Algorithm = AlgorithmKind::MMAS;
+  Play(made->context, 1200);
+  ASSERT_GT(made->context.Rules.Restarts, 0);
+  StartAlgorithmRun(state, made->context.Rules);
+  EXPECT_EQ(made->context.Rules.Restarts, 0);
+  EXPECT_EQ(made->context.Rules.RestartBestLength, LengthSentinel);
+  EXPECT_EQ(state.IterationCount, 0);
+
+  Play(made->context, 1200);
+  const ProblemState before = state;
+  const RuleRunState rulesBefore = made->context.Rules;
+  state.CityX[2] = 1.7e308;  // a distance beyond the double range
+  state.CityY[2] = 1.7e308;
+  const ProblemState moved = state;
+  EXPECT_THROW(StartAlgorithmRun(state, made->context.Rules), FloatError);
+  EXPECT_EQ(state, moved);
+  EXPECT_EQ(made->context.Rules, rulesBefore);
+  EXPECT_EQ(before.Trail, state.Trail);
+}
+
+}  // namespace
