@@ -1,9 +1,12 @@
 #include "src/core/exact/algorithms.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <vector>
 
 #include "src/core/exact/colony.h"
+#include "src/core/search/tour.h"
 #include "src/core/search/twoopt.h"
 
 namespace {
@@ -121,22 +124,13 @@ void AcsGlobalUpdate(ProblemState& state, RuleRunState& work) {
 double NearestNeighbourLength(const SlotMatrix<double>& distance, int n) {
   CheckCount(n);
   if (n < 2) return 0;
-  bool visited[CityCapacity + 1] = {};
-  int city = 1;
-  visited[1] = true;
-  double length = 0;
-  for (int step = 1; step < n; ++step) {
-    int nearest = 0;
-    for (int j = 1; j <= n; ++j) {
-      if (!visited[j] && (nearest == 0 || distance[city][j] < distance[city][nearest])) {
-        nearest = j;
-      }
-    }
-    length = StoreReal(static_cast<long double>(length) + distance[city][nearest]);
-    visited[nearest] = true;
-    city = nearest;
-  }
-  return StoreReal(static_cast<long double>(length) + distance[city][1]);
+  const auto between = [&distance](int a, int b) { return distance[a + 1][b + 1]; };
+  std::vector<int> order;
+  NearestNeighbourTour(n, 0, between, order);
+  // Its edges in the order the ant walks them, the way back to city 1 last: the closed length of
+  // the tour that starts at the second city.
+  std::rotate(order.begin(), order.begin() + 1, order.end());
+  return ClosedLength(order.data(), n, between, [](long double sum) { return StoreReal(sum); });
 }
 
 double NearestNeighbourLength(const ProblemState& state) {

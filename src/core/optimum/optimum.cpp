@@ -13,6 +13,7 @@
 #include <numeric>
 #include <utility>
 
+#include "src/core/search/tour.h"
 #include "toolkit/plain/errors.h"
 
 namespace {
@@ -140,21 +141,9 @@ std::vector<int> LocalSearchTour(const Matrix& w, int n, const std::stop_token& 
   double bestLength = 0;
   for (int start = 0; start < n; ++start) {
     if (!best.empty() && (stop.stop_requested() || Clock::now() >= deadline)) break;
-    std::vector<int> t{start};
-    std::uint64_t left = 0;
-    for (int c = 0; c < n; ++c) {
-      if (c != start) left |= Bit(c);
-    }
-    while (left != 0) {
-      int nearest = -1;
-      for (int c = 0; c < n; ++c) {
-        if ((left & Bit(c)) && (nearest < 0 || At(w, t.back(), c) < At(w, t.back(), nearest))) {
-          nearest = c;
-        }
-      }
-      t.push_back(nearest);
-      left &= ~Bit(nearest);
-    }
+    std::vector<int> t;
+    NearestNeighbourTour(
+        n, start, [&w](int a, int b) { return At(w, a, b); }, t);
     for (bool improved = true; improved;) {
       improved = false;
       TwoOpt(w, t, improved);
@@ -500,12 +489,9 @@ double ClosedTourLength(const DistanceTable& table, const std::vector<int>& tour
   auto d = [&table](int a, int b) {
     return table.D[static_cast<std::size_t>(a - 1)][static_cast<std::size_t>(b - 1)];
   };
-  const std::size_t n = tour.size();
-  double length = d(tour[n - 1], tour[0]);
-  for (std::size_t p = 0; p + 1 < n; ++p) {
-    length = static_cast<double>(static_cast<long double>(length) + d(tour[p], tour[p + 1]));
-  }
-  return length;
+  // Beyond the double range the length is infinite, not an error: the caller reports it.
+  return ClosedLength(tour.data(), static_cast<int>(tour.size()), d,
+                      [](long double sum) { return static_cast<double>(sum); });
 }
 
 OptimumResult SolveOptimum(const DistanceTable& table, std::chrono::milliseconds limit,
