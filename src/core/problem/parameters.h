@@ -15,7 +15,9 @@ enum class AlgorithmKind : std::int32_t {
 // What improves each ant's tour before it is measured.
 enum class LocalSearch : std::int32_t {
   None,
-  TwoOpt,  // 2-opt over each city's nearest neighbours
+  TwoOpt,       // 2-opt over each city's nearest neighbours
+  OrOpt,        // Or-opt: a segment of one to three cities moved, either way round
+  TwoOptOrOpt,  // both, until neither improves
 };
 
 // EAS's weight of the run-best tour's deposit when none is given: as many as the cities.

@@ -109,6 +109,10 @@ const char* LocalSearchName(LocalSearch search) {
       return "";
     case LocalSearch::TwoOpt:
       return "2-opt";
+    case LocalSearch::OrOpt:
+      return "Or-opt";
+    case LocalSearch::TwoOptOrOpt:
+      return "2-opt + Or-opt";
   }
   return "";
 }
