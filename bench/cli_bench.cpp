@@ -52,6 +52,7 @@ void BM_CliOliver30Algorithm(benchmark::State& bench) {
   switch (options.Colony.Algorithm) {
     case AlgorithmKind::AS:
     case AlgorithmKind::EAS:
+    case AlgorithmKind::RAS:
       options.Colony.P = 0.5;
       options.Colony.Q = 1;
       options.Colony.AntCount = 30;

@@ -138,7 +138,7 @@ std::string CliSynopsis() {
   const auto all = [](const RuleTraits&) { return true; };
   return "uso: vorel-cli ARQUIVO [--algoritmo " + RuleList(all, "|", "|") +
          "] [--2opt] [--alfa A] [--beta B]\n"
-         "                 [--q Q] [--p P] [--formigas M] [--c C] [--q0 Q0] [--e E]\n"
+         "                 [--q Q] [--p P] [--formigas M] [--c C] [--q0 Q0] [--e E] [--w W]\n"
          "                 [--iteracoes K] [--ensaios R] [--primeiro-ensaio R0] [--tarefas J]\n"
          "                 [--csv PREFIXO] [--otimo]\n";
 }
@@ -149,6 +149,7 @@ std::string CliHelp() {
   const auto readsC = [](const RuleTraits& rule) { return rule.ReadsC; };
   const auto readsQ0 = [](const RuleTraits& rule) { return rule.ReadsQ0; };
   const auto readsE = [](const RuleTraits& rule) { return rule.ReadsElitists; };
+  const auto readsW = [](const RuleTraits& rule) { return rule.ReadsRankWeight; };
   const auto ignoresQ = [](const RuleTraits& rule) { return !rule.ReadsQ && !rule.ReadsC; };
   const auto belowOne = [](const RuleTraits& rule) { return rule.PersistenceBelowOne; };
   const auto described = [](const RuleTraits& rule) {
@@ -177,6 +178,10 @@ std::string CliHelp() {
          HelpEntry("--e E", RuleList(readsE, ", ", " e ") +
                                 ": peso do depósito do melhor percurso, 0 ou mais; padrão o "
                                 "número de cidades") +
+         HelpEntry("--w W",
+                   RuleList(readsW, ", ", " e ") +
+                       ": as W - 1 melhores formigas depositam por classificação, de 1 a " +
+                       IntText(RankWeightLimit) + "; padrão 6") +
          HelpEntry("--iteracoes K", "iterações por ensaio; padrão 1000") +
          HelpEntry("--ensaios R", "ensaios; padrão 1") +
          HelpEntry("--primeiro-ensaio R0",
@@ -189,7 +194,8 @@ std::string CliHelp() {
          "As opções que o algoritmo escolhido não usa são aceitas e ignoradas: --q e --c\n"
          "em " +
          RuleList(ignoresQ, ", ", " e ") + ", --q0 fora de " + RuleList(readsQ0, ", ", " e ") +
-         ", --e fora de " + RuleList(readsE, ", ", " e ") +
+         ", --e fora de " + RuleList(readsE, ", ", " e ") + ", --w fora de " +
+         RuleList(readsW, ", ", " e ") +
          ". Seus valores são verificados\n"
          "mesmo assim.\n";
 }
@@ -234,7 +240,7 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
       continue;
     }
     const bool known = reals.contains(argument) || argument == "--algoritmo" ||
-                       argument == "--formigas" || argument == "--iteracoes" ||
+                       argument == "--formigas" || argument == "--w" || argument == "--iteracoes" ||
                        argument == "--ensaios" || argument == "--primeiro-ensaio" ||
                        argument == "--tarefas" || argument == "--csv";
     if (!known) return CliUsageError{"vorel-cli: opção desconhecida " + argument};
@@ -261,6 +267,16 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
       if (!refused && !InRange(ParameterField::AntCount, colony.AntCount)) {
         refused = Refusal(argument, value, IncorrectValueText);
       }
+    } else if (argument == "--w") {
+      try {
+        colony.RankWeight = ParseInteger(value);
+      } catch (const ProgramError&) {
+        refused = Refusal(argument, value, MissingValueText);
+      }
+      if (!refused && !InRange(ParameterField::RankWeight, colony.RankWeight)) {
+        refused = Refusal(argument, value, IncorrectValueText);
+      }
+      typed[ParameterField::RankWeight] = value;
     } else if (argument == "--iteracoes") {
       refused = ReadCount(argument, value, options.Iterations, 1, kCountLimit);
     } else if (argument == "--ensaios") {

@@ -114,7 +114,9 @@ void TForm2::BuildParameterPanel() {
   // not read are disabled while it is chosen.
   MakeLabel(*Panel1, 28, 354, "Algoritmo", 10, true);
   std::vector<std::string> names;
-  for (const RuleTraits& rule : Rules()) names.emplace_back(rule.Name);
+  for (const RuleTraits& rule : Rules()) {
+    if (rule.InWindow) names.emplace_back(rule.Name);
+  }
   ComboBox2 = Panel1->Add<ComboBox>(94, 350, 72, names);
   ComboBox2->SetAccessibleName("Algoritmo");
   CheckBox1 = Panel1->Add<CheckBox>(184, 352, "2-opt");
@@ -255,10 +257,11 @@ void TForm2::AskToLeave() {
 }
 
 AlgorithmKind TForm2::ChosenAlgorithm() const {
-  const int index = ComboBox2->ItemIndex();
-  const auto rules = Rules();
-  if (index < 0 || index >= static_cast<int>(rules.size())) return AlgorithmKind::AS;
-  return rules[static_cast<std::size_t>(index)].Kind;
+  int index = ComboBox2->ItemIndex();
+  for (const RuleTraits& rule : Rules()) {
+    if (rule.InWindow && index-- == 0) return rule.Kind;
+  }
+  return AlgorithmKind::AS;
 }
 
 void TForm2::ApplyAlgorithmRule() {

@@ -149,7 +149,7 @@ TEST(CliOptions, TheHelpTellsEveryOption) {
     EXPECT_NE(help.find("\n  " + name + " "), std::string::npos) << name;
     ++options;
   }
-  EXPECT_EQ(options, 16);
+  EXPECT_EQ(options, 17);
 }
 
 TEST(CliOptions, EveryBadArgumentGetsOneClearLine) {
@@ -175,9 +175,9 @@ TEST(CliOptions, EveryBadArgumentGetsOneClearLine) {
       {{"a.tsp", "--tarefas", "0"}, "vorel-cli: --tarefas 0: deve estar entre 1 e 4096"},
       {{"a.tsp", "--ensaios", "dez"}, "vorel-cli: --ensaios dez: não é um número inteiro"},
       {{"a.tsp", "--algoritmo", "xyz"},
-       "vorel-cli: --algoritmo xyz: algoritmo desconhecido (as, eas, mmas, acs)"},
+       "vorel-cli: --algoritmo xyz: algoritmo desconhecido (as, eas, mmas, acs, ras)"},
       {{"a.tsp", "--algoritmo", "mmas+2opt"},
-       "vorel-cli: --algoritmo mmas+2opt: algoritmo desconhecido (as, eas, mmas, acs)"},
+       "vorel-cli: --algoritmo mmas+2opt: algoritmo desconhecido (as, eas, mmas, acs, ras)"},
       {{"a.tsp", "--algoritmo"}, "vorel-cli: --algoritmo sem valor"},
       {{"a.tsp", "--algoritmo", "as", "--algoritmo", "acs"},
        "vorel-cli: --algoritmo dado duas vezes"},
@@ -464,7 +464,7 @@ TEST_F(CliProgramFolder, ABadCommandLineEndsWithStatusTwo) {
     std::string message;
   } cases[] = {
       {{file, "--algoritmo", "xyz"},
-       "vorel-cli: --algoritmo xyz: algoritmo desconhecido (as, eas, mmas, acs)"},
+       "vorel-cli: --algoritmo xyz: algoritmo desconhecido (as, eas, mmas, acs, ras)"},
       {{file, "--algoritmo", "mmas", "--p", "1"}, "vorel-cli: --p 1: Valor Incorreto!"},
       {{file, "--p", "1", "--algoritmo", "mmas"}, "vorel-cli: --p 1: Valor Incorreto!"},
       {{file, "--q0", "1.5"}, "vorel-cli: --q0 1.5: Valor Incorreto!"},

@@ -27,8 +27,14 @@ TEST(ParameterCheck, EveryCaseGetsItsVerdictAndNamesItsField) {
     ParameterCheck check;
     if (OnThePanel(row.field)) {
       check = ReadParameterTexts(TextsFor(row), '.', parameters, extent);
-    } else {
+    } else if (row.field == ParameterField::Elitists) {
       parameters.Elitists = ParseReal(row.text, '.');
+    } else {
+      try {
+        parameters.RankWeight = ParseInteger(row.text);
+      } catch (const ProgramError&) {
+        check = {ParameterVerdict::Missing, row.field};
+      }
     }
     if (check.Verdict == ParameterVerdict::Accepted) check = CheckParameters(parameters, extent);
     EXPECT_EQ(check.Verdict, row.verdict);
@@ -91,12 +97,14 @@ TEST(RuleTable, EveryRuleInTheOrderOfItsKindWithItsNamesAndBoxes) {
   struct Expected {
     AlgorithmKind kind;
     const char* name;
-    bool q, c, q0, e, pBelowOne;
+    bool q, c, q0, e, w, pBelowOne, inWindow;
   };
-  const Expected expected[] = {{AlgorithmKind::AS, "AS", true, true, false, false, false},
-                               {AlgorithmKind::EAS, "EAS", true, true, false, true, false},
-                               {AlgorithmKind::MMAS, "MMAS", false, false, false, false, true},
-                               {AlgorithmKind::ACS, "ACS", false, false, true, false, false}};
+  const Expected expected[] = {
+      {AlgorithmKind::AS, "AS", true, true, false, false, false, false, true},
+      {AlgorithmKind::EAS, "EAS", true, true, false, true, false, false, true},
+      {AlgorithmKind::MMAS, "MMAS", false, false, false, false, false, true, true},
+      {AlgorithmKind::ACS, "ACS", false, false, true, false, false, false, true},
+      {AlgorithmKind::RAS, "RAS", true, true, false, false, true, false, false}};
   ASSERT_EQ(Rules().size(), std::size(expected));
   for (std::size_t i = 0; i < Rules().size(); ++i) {
     const RuleTraits& rule = Rules()[i];
@@ -110,7 +118,9 @@ TEST(RuleTable, EveryRuleInTheOrderOfItsKindWithItsNamesAndBoxes) {
     EXPECT_EQ(rule.ReadsC, row.c);
     EXPECT_EQ(rule.ReadsQ0, row.q0);
     EXPECT_EQ(rule.ReadsElitists, row.e);
+    EXPECT_EQ(rule.ReadsRankWeight, row.w);
     EXPECT_EQ(rule.PersistenceBelowOne, row.pBelowOne);
+    EXPECT_EQ(rule.InWindow, row.inWindow);
     std::string lower = row.name;
     for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
     EXPECT_EQ(RuleNamed(lower), &rule);
@@ -136,7 +146,8 @@ TEST(RuleTable, RecommendedValuesPerRule) {
       {AlgorithmKind::AS, {"1", "2", "1", "0.5", "30", FloatText(30 / nearest, '.'), ""}},
       {AlgorithmKind::EAS, {"1", "2", "1", "0.5", "30", FloatText(60 / (0.5 * nearest), '.'), ""}},
       {AlgorithmKind::MMAS, {"1", "2", "", "0.98", "30", "", ""}},
-      {AlgorithmKind::ACS, {"1", "2", "", "0.9", "10", "", "0.9"}}};
+      {AlgorithmKind::ACS, {"1", "2", "", "0.9", "10", "", "0.9"}},
+      {AlgorithmKind::RAS, {"1", "2", "1", "0.9", "30", FloatText(150 / nearest, '.'), ""}}};
   for (const Expected& row : expected) {
     SCOPED_TRACE(AlgorithmKindName(row.kind));
     const RecommendedTexts texts = RecommendedValues(row.kind, state, '.');

@@ -43,9 +43,10 @@ inline const std::vector<ParameterCase> kParameterCases = {
     {"ElitistsZero", AlgorithmKind::EAS, ParameterField::Elitists, "0", ParameterVerdict::Accepted},
 };
 
-// The panel has a box for every field but e; vorel-cli an option for every field but the extents.
+// The panel has a box for every field but e and w; vorel-cli an option for every field but the
+// extents.
 inline bool OnThePanel(ParameterField field) {
-  return field != ParameterField::Elitists;
+  return field != ParameterField::Elitists && field != ParameterField::RankWeight;
 }
 inline const char* CliOptionOf(ParameterField field) {
   switch (field) {
@@ -65,6 +66,8 @@ inline const char* CliOptionOf(ParameterField field) {
       return "--q0";
     case ParameterField::Elitists:
       return "--e";
+    case ParameterField::RankWeight:
+      return "--w";
     case ParameterField::XMax:
     case ParameterField::YMax:
       return nullptr;
@@ -104,6 +107,7 @@ inline ParameterTexts TextsFor(const ParameterCase& row) {
       texts.Q0 = row.text;
       break;
     case ParameterField::Elitists:
+    case ParameterField::RankWeight:
       break;
   }
   return texts;

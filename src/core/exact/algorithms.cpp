@@ -1,8 +1,10 @@
 #include "src/core/exact/algorithms.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "src/core/exact/colony.h"
@@ -318,4 +320,27 @@ void AcsUpdate(ProblemState& state, RuleRunState& rules) {
   MeasureTours(state);
   RecordBestTours(state);
   AcsGlobalUpdate(state, rules);
+}
+
+void RasUpdate(ProblemState& state, RuleRunState& /*rules*/) {
+  MeasureTours(state);
+  RecordBestTours(state);
+  const int m = state.AntCount;
+  CheckCount(m);
+  // The ants by their tours' lengths, ties to the smaller number.
+  std::array<int, CityCapacity> order{};
+  std::iota(order.begin(), order.begin() + m, 1);
+  std::stable_sort(order.begin(), order.begin() + m,
+                   [&state](int a, int b) { return state.TourLength[a] < state.TourLength[b]; });
+  const int w = state.RankWeight;
+  const auto q = static_cast<long double>(state.Q);
+  // A tour through cities that all stand in one place lays nothing, as in AS.
+  for (int r = 1; r < w && r <= m; ++r) {
+    const int ant = order[static_cast<std::size_t>(r - 1)];
+    const double length = state.TourLength[ant];
+    if (length > 0) DepositTour(state, state.AntTour[ant], StoreReal(Divide((w - r) * q, length)));
+  }
+  const double best = state.BestLengthGlobal;
+  if (best > 0) DepositTour(state, state.BestTourGlobal, StoreReal(Divide(w * q, best)));
+  EvaporateAndAddDeposits(state);
 }

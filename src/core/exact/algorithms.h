@@ -42,6 +42,7 @@ void AsUpdate(ProblemState& state, RuleRunState& rules);  // UpdateTrailAndBestT
 void EasUpdate(ProblemState& state, RuleRunState& rules);
 void MmasUpdate(ProblemState& state, RuleRunState& rules);
 void AcsUpdate(ProblemState& state, RuleRunState& rules);
+void RasUpdate(ProblemState& state, RuleRunState& rules);
 
 // --- The parts, for the tests ---
 

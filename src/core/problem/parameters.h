@@ -10,6 +10,7 @@ enum class AlgorithmKind : std::int32_t {
   EAS,   // elitist AS: AS, and the run-best tour lays e * Q / its length besides
   MMAS,  // MAX-MIN Ant System: one tour lays 1 / its length, trails kept within bounds
   ACS,   // Ant Colony System: greedy choices by q0, a local update, the run-best tour lays
+  RAS,   // rank-based AS: the w - 1 best ants lay by their rank, the run-best tour w times
 };
 
 // What improves each ant's tour before it is measured.
@@ -34,6 +35,7 @@ struct ColonyParameters {
   LocalSearch Search = LocalSearch::None;
   double Q0 = 0.9;                     // ACS: the chance of taking the heaviest edge outright
   double Elitists = ElitistsAsCities;  // EAS: the weight e of the run-best tour's deposit
+  std::int32_t RankWeight = 6;         // RAS: w, the ranks that lay
 
   bool operator==(const ColonyParameters&) const = default;
 };
@@ -49,7 +51,8 @@ enum class ParameterField : std::int32_t {
   XMax,
   YMax,
   Q0,
-  Elitists
+  Elitists,
+  RankWeight,
 };
 
 enum class ParameterVerdict {

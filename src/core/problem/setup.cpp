@@ -1,8 +1,8 @@
 #include "src/core/problem/setup.h"
 
 ColonyParameters ParametersOf(const ProblemState& state) {
-  return {state.Alfa, state.Beta,      state.Q,      state.P,  state.AntCount,
-          state.C,    state.Algorithm, state.Search, state.Q0, state.Elitists};
+  return {state.Alfa,      state.Beta,   state.Q,  state.P,        state.AntCount,  state.C,
+          state.Algorithm, state.Search, state.Q0, state.Elitists, state.RankWeight};
 }
 
 void SetParameters(ProblemState& state, const ColonyParameters& parameters) {
@@ -16,4 +16,5 @@ void SetParameters(ProblemState& state, const ColonyParameters& parameters) {
   state.Search = parameters.Search;
   state.Q0 = parameters.Q0;
   state.Elitists = parameters.Elitists;
+  state.RankWeight = parameters.RankWeight;
 }

@@ -55,8 +55,9 @@ struct ProblemState {
   AlgorithmKind Algorithm = AlgorithmKind::AS;
   LocalSearch Search = LocalSearch::None;  // what improves each ant's tour before it is measured
   double Q0 = 0.9;                         // ACS: the chance of taking the heaviest edge outright
-  double Elitists =
-      ElitistsAsCities;  // EAS: the weight e of the run-best tour's deposit; below 0, N
+  // EAS: the weight e of the run-best tour's deposit; below 0, N.
+  double Elitists = ElitistsAsCities;
+  std::int32_t RankWeight = 6;  // RAS: w, the ranks that lay
 
   // Cities, in list order.
   std::int32_t CityCount = 0;  // N, 0..CityCapacity

@@ -16,6 +16,8 @@ bool InRange(ParameterField field, double value) {
       return value >= 0 && value <= 1;
     case ParameterField::AntCount:
       return value >= 1 && value <= CityCapacity;
+    case ParameterField::RankWeight:
+      return value >= 1 && value <= RankWeightLimit;
     case ParameterField::XMax:
     case ParameterField::YMax:
       return value > 0;
@@ -48,6 +50,9 @@ ParameterCheck CheckParameters(const ColonyParameters& parameters, const MapExte
   if (rule.ReadsElitists && parameters.Elitists != ElitistsAsCities &&
       !InRange(ParameterField::Elitists, parameters.Elitists)) {
     return refused(ParameterField::Elitists);
+  }
+  if (rule.ReadsRankWeight && !InRange(ParameterField::RankWeight, parameters.RankWeight)) {
+    return refused(ParameterField::RankWeight);
   }
   return {};
 }

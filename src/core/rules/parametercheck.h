@@ -20,8 +20,12 @@ struct ParameterCheck {
   bool operator==(const ParameterCheck&) const = default;
 };
 
+// RAS's w at the most: far more ranks than any colony has ants.
+inline constexpr int RankWeightLimit = 100000;
+
 // Whether a value typed for a field lies in its range, whatever the rule: ALFA, BETA, Q, C and e
-// from 0 up, P and q0 from 0 to 1, the ants from 1 to CityCapacity, the extents above 0.
+// from 0 up, P and q0 from 0 to 1, the ants from 1 to CityCapacity, w from 1 to RankWeightLimit,
+// the extents above 0.
 bool InRange(ParameterField field, double value);
 
 // Every field's range in the panel's order, then the rule's own conditions: P below 1 for MMAS.

@@ -19,10 +19,10 @@ struct RuleRecommendation {
   double Alfa = 1;
   double Beta = 2;
   double P = 0.5;
-  std::optional<double> Q;
+  std::optional<double> Q{};
   // Ants: as many as the cities where unset.
-  std::optional<int> AntCount;
-  std::optional<double> Q0;
+  std::optional<int> AntCount{};
+  std::optional<double> Q0{};
   // The start trail from the city count n and the nearest-neighbour tour's length; unset where the
   // rule sets its own.
   long double (*StartTrail)(int n, double nearest) = nullptr;
@@ -37,21 +37,24 @@ struct ExactRule {
 };
 
 struct RuleTraits {
-  AlgorithmKind Kind;
-  const char* Name;         // "MMAS": the window's choice, the run panel and the report
-  const char* Description;  // "MAX-MIN AS", for vorel-cli's help
+  AlgorithmKind Kind = AlgorithmKind::AS;
+  const char* Name = "";         // "MMAS": the window's choice, the run panel and the report
+  const char* Description = "";  // "MAX-MIN AS", for vorel-cli's help
   // The parameters it reads besides ALFA, BETA, P and the ants; the others are kept, not read.
-  bool ReadsQ;
-  bool ReadsC;
-  bool ReadsQ0;
-  bool ReadsElitists;
+  bool ReadsQ = false;
+  bool ReadsC = false;
+  bool ReadsQ0 = false;
+  bool ReadsElitists = false;
+  bool ReadsRankWeight = false;
   // Its own condition on P, beyond 0 to 1: MMAS's upper bound 1 / ((1 - P) L) needs P below 1.
-  bool PersistenceBelowOne;
+  bool PersistenceBelowOne = false;
   RuleRecommendation Recommended;
-  ExactRule Exact;
+  ExactRule Exact{};
+  // Offered by the window's choice; vorel-cli offers every rule.
+  bool InWindow = false;
 };
 
-// Every rule, in the order the window's choice lists them.
+// Every rule, in the order of their kinds; the window's choice lists those InWindow, in this order.
 std::span<const RuleTraits> Rules();
 const RuleTraits& RuleOf(AlgorithmKind kind);
 // The rule named by its Name in any case ("mmas", "MMAS"); or nothing.
