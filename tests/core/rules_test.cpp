@@ -1,5 +1,6 @@
 // The rule table and the one parameter check: every row of the shared case table, the table's
 // rows, and the rules' run state across run starts and "Limpar".
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,6 +222,41 @@ TEST(RuleRunState, EachStartIsFreshAndAFailedOneChangesNothing) {
   EXPECT_EQ(state, moved);
   EXPECT_EQ(made->context.Rules, rulesBefore);
   EXPECT_EQ(before.Trail, state.Trail);
+}
+
+// RAS: after one iteration from a uniform trail C, an edge holds P C plus (w - r) Q / L of each of
+// the w - 1 best ants whose tour has it, and w Q / L_best where the run's best tour has it.
+TEST(RankBased, TheBestAntsLayByTheirRankAndTheRunBestTourWTimes) {
+  auto made = MakeContext();
+  ProblemState& state = made->context.Problem;
+  Configure(state, kOliver30, {.q = 100, .p = 0.5, .c = 0.01, .ants = 12});
+  state.Algorithm = AlgorithmKind::RAS;
+  state.RankWeight = 4;
+  StartAlgorithmRun(state, made->context.Rules);
+  RunIteration(state, made->context.Colony, made->context.Rules, made->context.Random);
+  std::vector<int> order(12);
+  for (int k = 0; k < 12; ++k) order[static_cast<std::size_t>(k)] = k + 1;
+  std::stable_sort(order.begin(), order.end(),
+                   [&state](int a, int b) { return state.TourLength[a] < state.TourLength[b]; });
+  const auto has = [&state](const Slots<std::int32_t>& tour, int a, int b) {
+    for (int p = 1; p <= 30; ++p) {
+      const int next = tour[p == 30 ? 1 : p + 1];
+      if ((tour[p] == a && next == b) || (tour[p] == b && next == a)) return true;
+    }
+    return false;
+  };
+  for (int i = 1; i <= 30; ++i) {
+    for (int j = 1; j <= 30; ++j) {
+      if (i == j) continue;
+      double expected = 0.5 * 0.01;
+      for (int r = 1; r < 4; ++r) {
+        const int ant = order[static_cast<std::size_t>(r - 1)];
+        if (has(state.AntTour[ant], i, j)) expected += (4 - r) * 100 / state.TourLength[ant];
+      }
+      if (has(state.BestTourGlobal, i, j)) expected += 4 * 100 / state.BestLengthGlobal;
+      EXPECT_NEAR(state.Trail[i][j], expected, 1e-12 * expected) << i << "-" << j;
+    }
+  }
 }
 
 }  // namespace
