@@ -95,29 +95,21 @@ std::size_t Characters(const std::string& text) {
   return count;
 }
 
-// One option of the help: its name in the first column, its description wrapped by words under
-// the second.
-std::string HelpEntry(const std::string& option, const std::string& description) {
-  std::string out = "  " + option;
+// `text` wrapped by words after `lead`, the lines after the first indented by `indent`.
+std::string Wrapped(const std::string& lead, std::size_t indent, const std::string& text) {
+  std::string out = lead;
   std::size_t column = Characters(out);
-  if (column + 1 > kHelpIndent) {
-    out += ' ';
-    ++column;
-  } else {
-    out.append(kHelpIndent - column, ' ');
-    column = kHelpIndent;
-  }
   bool lineStart = true;
   std::size_t start = 0;
-  while (start < description.size()) {
-    std::size_t end = description.find(' ', start);
-    if (end == std::string::npos) end = description.size();
-    const std::string word = description.substr(start, end - start);
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
     const std::size_t width = Characters(word);
-    if (!lineStart && column + 1 + width >= kHelpWidth + 1) {
+    if (!lineStart && column + 1 + width > kHelpWidth) {
       out += "\n";
-      out.append(kHelpIndent, ' ');
-      column = kHelpIndent;
+      out.append(indent, ' ');
+      column = indent;
       lineStart = true;
     }
     if (!lineStart) {
@@ -130,6 +122,15 @@ std::string HelpEntry(const std::string& option, const std::string& description)
     start = end + 1;
   }
   return out + "\n";
+}
+
+// One option of the help: its name in the first column, its description wrapped by words under
+// the second.
+std::string HelpEntry(const std::string& option, const std::string& description) {
+  std::string lead = "  " + option;
+  const std::size_t column = Characters(lead);
+  lead.append(column + 1 > kHelpIndent ? 1 : kHelpIndent - column, ' ');
+  return Wrapped(lead, kHelpIndent, description);
 }
 
 }  // namespace
@@ -189,15 +190,14 @@ std::string CliHelp() {
                    "padrão 1") +
          HelpEntry("--tarefas J", "ensaios ao mesmo tempo; padrão o número de núcleos") +
          HelpEntry("--csv PREFIXO", "grava PREFIXO-trials.csv e PREFIXO-history.csv") +
-         HelpEntry("--otimo", "calcula o ótimo provado e compara os ensaios com ele") +
-         "\n"
-         "As opções que o algoritmo escolhido não usa são aceitas e ignoradas: --q e --c\n"
-         "em " +
-         RuleList(ignoresQ, ", ", " e ") + ", --q0 fora de " + RuleList(readsQ0, ", ", " e ") +
-         ", --e fora de " + RuleList(readsE, ", ", " e ") + ", --w fora de " +
-         RuleList(readsW, ", ", " e ") +
-         ". Seus valores são verificados\n"
-         "mesmo assim.\n";
+         HelpEntry("--otimo", "calcula o ótimo provado e compara os ensaios com ele") + "\n" +
+         Wrapped("", 0,
+                 "As opções que o algoritmo escolhido não usa são aceitas e ignoradas: --q e --c "
+                 "em " +
+                     RuleList(ignoresQ, ", ", " e ") + ", --q0 fora de " +
+                     RuleList(readsQ0, ", ", " e ") + ", --e fora de " +
+                     RuleList(readsE, ", ", " e ") + ", --w fora de " +
+                     RuleList(readsW, ", ", " e ") + ". Seus valores são verificados mesmo assim.");
 }
 
 std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::string>& arguments,
