@@ -54,6 +54,8 @@ void RunController::ComputeIteration() {
 
 void RunController::Show() {
   if (OnShow) OnShow();
+  // The panel first, the windows that follow the run after it, all inside the caller's policy.
+  context_.Observers.IterationShown();
 }
 
 void RunController::Iterate() {

@@ -24,7 +24,7 @@ class RunController {
   // no run begun: the timer stays off and the problem state as it was.
   void Start();
   // One iteration: the ants' tours, the trail, the best tours and the history's entry, then
-  // OnShow. The single step, whatever the speed.
+  // OnShow and the context's observers. The single step, whatever the speed.
   void Iterate();
   // What one timer tick does: one iteration at the counted speeds; at the maximum speed as many
   // as fit in a frame, shown once at its end.
@@ -57,7 +57,8 @@ class RunController {
 
   // Told when Going() changes its meaning for the user.
   std::function<void(bool going)> OnGoingChanged;
-  // The display of the latest iteration, run inside the error policy.
+  // The display of the latest iteration on the run's own panel, run inside the error policy; the
+  // context's observers are told after it, inside the same policy.
   std::function<void()> OnShow;
 
  private:
