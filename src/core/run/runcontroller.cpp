@@ -48,8 +48,9 @@ void RunController::Start() {
 void RunController::ComputeIteration() {
   ProblemState& state = context_.Problem;
   RunIteration(state, context_.Colony, context_.Random);
-  context_.History.Record({state.BestLengthIteration, state.BestLengthGlobal, MeanTourLength(state),
-                           BranchingFactor(state)});
+  context_.History.Record({state.BestLengthIteration, state.BestLengthGlobal,
+                           measuring_ ? MeanTourLength(state) : 0,
+                           measuring_ ? BranchingFactor(state) : 0});
 }
 
 void RunController::Show() {

@@ -54,6 +54,11 @@ class RunController {
 
   // Tests measure frames with a clock of their own.
   void SetClock(Clock clock) { clock_ = std::move(clock); }
+  // Whether each history entry gets the ants' mean tour length and the trail's branching factor.
+  // On unless turned off: off, both are entered as 0 and never computed, for a caller that reads
+  // no more than the best lengths (vorel-cli without its history file). The factor alone is
+  // O(N²) each iteration; neither draws a random number, so the run itself stays the same.
+  void SetMeasuring(bool measuring) { measuring_ = measuring; }
 
   // Told when Going() changes its meaning for the user.
   std::function<void(bool going)> OnGoingChanged;
@@ -72,4 +77,5 @@ class RunController {
   Clock clock_;
   RunSpeed speed_ = RunSpeed::OnePerSecond;
   bool going_ = false;
+  bool measuring_ = true;
 };
