@@ -1,6 +1,6 @@
 // vorel-cli's trials: the classic Oliver30 experiment at 1, 8 and 10 jobs, the same experiment
-// with each algorithm at its published settings, and the peak memory of 16 long trials with their
-// histories kept.
+// with each algorithm at its published settings, one AS iteration of a 42-city trial, and the peak
+// memory of 16 long trials with their histories kept.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -133,6 +133,28 @@ void BM_CliRandom42MmasTwoOptGap(benchmark::State& bench) {
   bench.SetLabel("goal: mean gap <= 0.1 %");
 }
 BENCHMARK(BM_CliRandom42MmasTwoOptGap)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// One AS iteration of vorel-cli without --csv at 42 cities and 42 ants, the default parameters, on
+// the random map of BM_Tick/42 (seed 1): a trial of 1000 iterations on one job, divided by 1000.
+// The difference to BM_Tick/42 is what the trial does besides the colony's iteration. Real time:
+// the trial runs on a worker thread.
+void BM_CliAsIterationRandom42(benchmark::State& bench) {
+  CliOptions options;
+  options.Colony.AntCount = CityCapacity;
+  options.Iterations = 1000;
+  options.Trials = 1;
+  options.Jobs = 1;
+  const CityList cities = ListOf(ScatteredCities(CityCapacity, 1));
+  for (auto _ : bench) {
+    TrialProgress progress;
+    benchmark::DoNotOptimize(RunTrials(options, cities, false, progress));
+  }
+  bench.counters["per_iteration"] = benchmark::Counter(
+      static_cast<double>(options.Iterations),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  bench.SetLabel("AS, 42 cities, 42 ants, no history");
+}
+BENCHMARK(BM_CliAsIterationRandom42)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 16 trials of 100,000 iterations at 42 cities with every history kept, as --csv keeps them.
 void BM_CliMemorySixteenLongTrials(benchmark::State& bench) {

@@ -48,6 +48,8 @@ TrialResult RunTrial(const CliOptions& options, const CityList& cities, std::int
   context->Random.SetState(static_cast<std::uint32_t>(trial - 1));
   NoTimer timer;
   RunController run(*context, timer);
+  // The table needs the best lengths alone; the measures are computed for the history file only.
+  run.SetMeasuring(keepHistory);
   try {
     run.Start();
     for (std::int64_t k = 0; k < options.Iterations; ++k) {

@@ -401,7 +401,6 @@ void TForm2::Timer1Timer() {
 void TForm2::ShowIteration() {
   ShowLines(CurrentIterationLines(context_.Problem, context_.Separator));
   DrawRunMap(context_.Problem, Image1->Surface(), true);
-  if (analysis_.Visible()) analysis_.Refresh();
 }
 
 void TForm2::ShowLines(const IterationLines& lines) {
@@ -443,7 +442,7 @@ void TForm2::BitBtn8Click() {
   }
   MakeRunEndOffers();
   optimum_.Cancel();
-  analysis_.Hide();
+  context_.Observers.RunEnded();
   Application::Instance().Terminate();
 }
 
@@ -456,7 +455,7 @@ void TForm2::BitBtn10Click() {
 void TForm2::ClearProblem() {
   optimum_.Cancel();
   context_.Optimum = {};
-  analysis_.Hide();
+  context_.Observers.RunEnded();
   BitBtn5->SetEnabled(false);
   BitBtn6->SetEnabled(false);
   Panel1->Show();
@@ -525,12 +524,13 @@ void TForm2::BitBtn14Click() {
                     });
 }
 
-// The run's proved optimum comes from a worker thread; the analysis window shows it when it comes.
+// The run's proved optimum comes from a worker thread; the windows that follow the run show it
+// when it comes.
 void TForm2::StartOptimum() {
   context_.Optimum = {OptimumStatus::Phase::Solving, {}};
   optimum_.Start(DistancesOf(context_.Problem), [this](const OptimumResult& result) {
     context_.Optimum = {OptimumStatus::Phase::Known, result};
-    if (analysis_.Visible()) analysis_.Refresh();
+    context_.Observers.OptimumKnown();
   });
 }
 
@@ -547,11 +547,8 @@ void TForm2::BitBtn11Click() {
   run_.Iterate();
 }
 
-// Beside the main window, up to date before it shows.
 void TForm2::BitBtn12Click() {
-  analysis_.Refresh();
-  if (!analysis_.Visible()) analysis_.SetPosition(Left() + Width() + 8, Top());
-  analysis_.Show();
+  analysis_.ShowBeside(*this);
 }
 
 // The title bar's close button does what the shown panel's "Sair" does.

@@ -62,6 +62,30 @@ TForm3::TForm3(Context& context) : context_(context) {
   BitBtn1->OnClick = [this] { BitBtn1Click(); };
   BitBtn2->OnClick = [this] { BitBtn2Click(); };
   Refresh();
+  context_.Observers.Subscribe(*this);
+}
+
+TForm3::~TForm3() {
+  context_.Observers.Unsubscribe(*this);
+}
+
+void TForm3::ShowBeside(const Form& main) {
+  Refresh();
+  if (!Visible()) SetPosition(main.Left() + main.Width() + 8, main.Top());
+  Show();
+}
+
+// A hidden window is brought up to date when it shows again, not with every frame.
+void TForm3::IterationShown() {
+  if (Visible()) Refresh();
+}
+
+void TForm3::OptimumKnown() {
+  if (Visible()) Refresh();
+}
+
+void TForm3::RunEnded() {
+  Hide();
 }
 
 void TForm3::Refresh() {

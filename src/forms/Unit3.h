@@ -8,9 +8,12 @@
 #include "toolkit/qt/linechart.h"
 #include "toolkit/qt/widgets.h"
 
-class TForm3 : public Form {
+// It follows the run by itself: refreshed with every shown iteration and the optimum while it is
+// shown, closed when the run ends.
+class TForm3 : public Form, private RunObserver {
  public:
   explicit TForm3(Context& context);
+  ~TForm3() override;
 
   LineChart* Chart1;  // "Convergência"
   Image* Image1;      // "Feromônio": the trail view
@@ -25,10 +28,15 @@ class TForm3 : public Form {
   // Brings everything up to the run's latest iteration; cheap enough for every frame, as the
   // chart's series are thinned.
   void Refresh();
+  // Up to date before it shows; beside `main` when it was hidden, where it stands when it was not.
+  void ShowBeside(const Form& main);
   void BitBtn1Click();
   void BitBtn2Click();
 
  private:
+  void IterationShown() override;
+  void OptimumKnown() override;
+  void RunEnded() override;
   void ShowOptimum();
 
   Context& context_;

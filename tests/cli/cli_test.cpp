@@ -257,6 +257,43 @@ TEST(CliTrials, EveryAlgorithmTheSameWhateverTheThreads) {
   }
 }
 
+// Without a history file a trial measures nothing beyond the bests, and its result is the same.
+TEST(CliTrials, WithoutAHistoryTheResultsAreTheSame) {
+  const CityList scattered = ListOf(ScatteredCities(15, 3));
+  // Every trial on it ends in a fault: the iterations before it count.
+  const CityList tiny = ListOf({{0, 0}, {1e-300, 0}, {1e-300, 1e-300}, {0, 1e-300}, {5e-301, 0}});
+  const struct {
+    std::vector<std::string> arguments;
+    const CityList& cities;
+  } cases[] = {
+      {{"--iteracoes", "120", "--ensaios", "3"}, scattered},
+      {{"--iteracoes", "120", "--beta", "2", "--algoritmo", "eas", "--2opt"}, scattered},
+      {{"--iteracoes", "400", "--beta", "2", "--algoritmo", "mmas", "--p", "0.98"}, scattered},
+      {{"--iteracoes", "120", "--algoritmo", "acs", "--p", "0.9", "--q0", "0.7"}, scattered},
+      {{"--iteracoes", "5", "--beta", "0", "--q", "1e300", "--c", "1", "--ensaios", "2"}, tiny},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Joined(c.arguments));
+    std::vector<std::string> arguments = {"x"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const CliOptions options = Parse(arguments);
+    const auto kept = RunAll(options, c.cities, true);
+    const auto bare = RunAll(options, c.cities, false);
+    ASSERT_EQ(bare.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      EXPECT_EQ(bare[i].Trial, kept[i].Trial);
+      EXPECT_EQ(bare[i].Completed, kept[i].Completed);
+      EXPECT_EQ(bare[i].Error, kept[i].Error);
+      EXPECT_EQ(bare[i].Best, kept[i].Best);
+      EXPECT_EQ(bare[i].BestIteration, kept[i].BestIteration);
+      EXPECT_EQ(bare[i].Iterations, kept[i].Iterations);
+      EXPECT_TRUE(bare[i].History.empty());
+      EXPECT_EQ(kept[i].History.size(), static_cast<std::size_t>(kept[i].Iterations));
+    }
+    EXPECT_EQ(kept.front().Error.empty(), &c.cities != &tiny);
+  }
+}
+
 // Trial 1 starts where the window program's first run starts: the random source at 0.
 TEST(CliTrials, TrialOneIsTheWindowProgramsFirstRun) {
   const std::vector<Point> points = ScatteredCities(12, 5);

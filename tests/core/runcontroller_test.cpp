@@ -200,6 +200,45 @@ TEST_F(RunControllerTest, AFaultInAFrameStopsAfterTheIterationsBeforeItAndShowsT
   EXPECT_EQ(shown, Ctx().History.Size() > 0 ? 1 : 0);
 }
 
+// Without the measures every rule runs as with them, and each entry holds the two bests alone.
+TEST(RunMeasures, TurnedOffTheRunIsTheSameAndTheEntriesHoldTheBestsAlone) {
+  const struct {
+    AlgorithmKind algorithm;
+    bool twoOpt;
+    double p;
+  } rules[] = {{AlgorithmKind::AS, false, 0.5},
+               {AlgorithmKind::EAS, true, 0.5},
+               // Long enough for MMAS's restart rule, which measures the branching factor itself.
+               {AlgorithmKind::MMAS, false, 0.98},
+               {AlgorithmKind::ACS, false, 0.9}};
+  constexpr std::size_t kIterations = 400;
+  const auto runWith = [](AlgorithmKind algorithm, bool twoOpt, double p, bool measuring) {
+    auto made = MakeContext();
+    ::Configure(made->context.Problem, ScatteredCities(20, 6), {.beta = 2, .p = p, .ants = 15});
+    made->context.Problem.Algorithm = algorithm;
+    made->context.Problem.Search = twoOpt ? LocalSearch::TwoOpt : LocalSearch::None;
+    ManualTimer timer;
+    RunController run(made->context, timer);
+    run.SetMeasuring(measuring);
+    run.Start();
+    while (made->context.History.Size() < kIterations) run.Iterate();
+    return made;
+  };
+  for (const auto& rule : rules) {
+    SCOPED_TRACE(static_cast<int>(rule.algorithm));
+    const auto measured = runWith(rule.algorithm, rule.twoOpt, rule.p, true);
+    const auto bare = runWith(rule.algorithm, rule.twoOpt, rule.p, false);
+    EXPECT_TRUE(bare->context.Problem == measured->context.Problem);
+    ASSERT_EQ(bare->context.History.Size(), kIterations);
+    for (std::size_t i = 0; i < kIterations; ++i) {
+      const IterationRecord& full = measured->context.History[i];
+      ASSERT_EQ(bare->context.History[i], (IterationRecord{full.IterationBest, full.RunBest, 0, 0}))
+          << i;
+    }
+    EXPECT_GT(measured->context.History[kIterations - 1].Branching, 0) << "measured by default";
+  }
+}
+
 TEST(MeanTourLength, SumsInAntOrderAndStaysFiniteBeyondTheDoubleRange) {
   ProblemState state;
   state.AntCount = 3;

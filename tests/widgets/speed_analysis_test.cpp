@@ -203,6 +203,36 @@ TEST_F(SpeedAndAnalysis, TheAnalysisWindowOpensHidesAndShowsAgainUpToDate) {
   EXPECT_FALSE(form3->Visible()) << "Limpar closes it with the run";
 }
 
+// The window follows the run by itself: only while shown, and it goes when the run does, not
+// before.
+TEST_F(SpeedAndAnalysis, TheAnalysisWindowFollowsTheRunUntilItEnds) {
+  StartRun(Square());
+  Tick();
+  Click(form2->BitBtn12);
+  form3->Widget()->close();
+  Tick();
+  EXPECT_EQ(form3->Label1->Caption(), "Iteração : 1") << "a hidden window is not redrawn";
+  Click(form2->BitBtn12);
+  EXPECT_EQ(form3->Label1->Caption(), "Iteração : 2");
+
+  // "Limpar" whose report cannot be written: the run stays, and the window with it.
+  const fs::path nowhere =
+      fs::temp_directory_path() / ("vorel-gone-" + std::to_string(getpid())) / "Relatorio.txt";
+  dialogs.AnswerConfirm(true);
+  dialogs.AnswerSave(nowhere.string());
+  Click(form2->BitBtn10);
+  EXPECT_EQ(dialogs.Texts(Kind::Error), std::vector<std::string>{"File not found."});
+  EXPECT_TRUE(form2->Panel10->Visible());
+  EXPECT_TRUE(form3->Visible());
+
+  dialogs.AnswerConfirm(true);  // "Deseja sair?"
+  dialogs.AnswerConfirm(false);
+  dialogs.AnswerConfirm(false);
+  Click(form2->BitBtn8);
+  EXPECT_TRUE(Terminated());
+  EXPECT_FALSE(form3->Visible()) << "Sair closes it with the run";
+}
+
 // The optimum is solved beside the run and shown when it comes, with the gap and the chart's line.
 TEST_F(SpeedAndAnalysis, TheProvedOptimumAndTheLiveGap) {
   StartRun(Square());

@@ -1,7 +1,7 @@
 // The one owner of everything that changes while the program runs: the problem state, the random
 // source, the decimal separator, the colony's working arrays and its rule's run state, the run's
-// history and optimum, and the dialog host. The program makes one at start and hands it to the
-// forms; two contexts never meet.
+// history and optimum, the windows that follow the run, and the dialog host. The program makes one
+// at start and hands it to the forms; two contexts never meet.
 #pragma once
 
 #include "src/core/exact/colonyworkspace.h"
@@ -9,6 +9,7 @@
 #include "src/core/optimum/optimum.h"
 #include "src/core/problem/setup.h"
 #include "src/core/run/history.h"
+#include "src/core/run/runobserver.h"
 #include "src/core/support/support.h"
 #include "toolkit/plain/dialogs.h"
 
@@ -28,5 +29,7 @@ struct Context {
   IterationHistory History;
   // The proved optimum of the run, as far as the worker has told.
   OptimumStatus Optimum;
+  // Here, not in the run's controller, so that a window needs only the context to follow the run.
+  RunObservers Observers;
   DialogHost& Dialogs;
 };

@@ -11,6 +11,7 @@ struct IterationRecord {
   double RunBest;        // shortest tour of the run so far
   double Mean;           // mean tour length of the iteration's ants
   double Branching;      // mean lambda-branching factor of the trail after the iteration
+  // Mean and Branching are 0 in a run whose controller was told not to measure them.
   bool operator==(const IterationRecord&) const = default;
 };
 

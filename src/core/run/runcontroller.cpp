@@ -48,12 +48,15 @@ void RunController::Start() {
 void RunController::ComputeIteration() {
   ProblemState& state = context_.Problem;
   RunIteration(state, context_.Colony, context_.Rules, context_.Random);
-  context_.History.Record({state.BestLengthIteration, state.BestLengthGlobal, MeanTourLength(state),
-                           BranchingFactor(state)});
+  context_.History.Record({state.BestLengthIteration, state.BestLengthGlobal,
+                           measuring_ ? MeanTourLength(state) : 0,
+                           measuring_ ? BranchingFactor(state) : 0});
 }
 
 void RunController::Show() {
   if (OnShow) OnShow();
+  // The panel first, the windows that follow the run after it, all inside the caller's policy.
+  context_.Observers.IterationShown();
 }
 
 void RunController::Iterate() {

@@ -24,7 +24,7 @@ class RunController {
   // no run begun: the timer stays off and the problem state as it was.
   void Start();
   // One iteration: the ants' tours, the trail, the best tours and the history's entry, then
-  // OnShow. The single step, whatever the speed.
+  // OnShow and the context's observers. The single step, whatever the speed.
   void Iterate();
   // What one timer tick does: one iteration at the counted speeds; at the maximum speed as many
   // as fit in a frame, shown once at its end.
@@ -54,10 +54,16 @@ class RunController {
 
   // Tests measure frames with a clock of their own.
   void SetClock(Clock clock) { clock_ = std::move(clock); }
+  // Whether each history entry gets the ants' mean tour length and the trail's branching factor.
+  // On unless turned off: off, both are entered as 0 and never computed, for a caller that reads
+  // no more than the best lengths (vorel-cli without its history file). The factor alone is
+  // O(N²) each iteration; neither draws a random number, so the run itself stays the same.
+  void SetMeasuring(bool measuring) { measuring_ = measuring; }
 
   // Told when Going() changes its meaning for the user.
   std::function<void(bool going)> OnGoingChanged;
-  // The display of the latest iteration, run inside the error policy.
+  // The display of the latest iteration on the run's own panel, run inside the error policy; the
+  // context's observers are told after it, inside the same policy.
   std::function<void()> OnShow;
 
  private:
@@ -71,4 +77,5 @@ class RunController {
   Clock clock_;
   RunSpeed speed_ = RunSpeed::OnePerSecond;
   bool going_ = false;
+  bool measuring_ = true;
 };
