@@ -89,9 +89,28 @@ bool PlainLengths(const ProblemState& state, int first, double (&lengths)[kLengt
   return true;
 }
 
-}  // namespace
+// Lays `share` on both directions of every edge of a closed tour of n cities, each deposit
+// rounded as stored: the edges in tour order, then the closing one. `city(p)` is the city at
+// position p of 1..n, `deposit(a, b)` the deposit on the edge from a to b; they reach the state
+// through its checked slots, or through plain rows where the tour's cities were checked before.
+template <typename City, typename Deposit>
+[[gnu::always_inline]] inline void LayTrail(int n, double share, City city, Deposit deposit) {
+  const auto lay = [share, &deposit](int a, int b) {
+    double& here = deposit(a, b);
+    here = Stored(static_cast<long double>(here) + share);
+    deposit(b, a) = here;
+  };
+  for (int p = 1; p < n; ++p) lay(city(p), city(p + 1));
+  lay(city(1), city(n));
+}
 
-namespace {
+// The same through the state's checked slots.
+[[gnu::always_inline]] inline void LayTrailChecked(ProblemState& state,
+                                                   const Slots<std::int32_t>& tour, double share) {
+  LayTrail(
+      state.CityCount, share, [&tour](int p) { return tour[p]; },
+      [&state](int a, int b) -> double& { return state.TrailDeposit[a][b]; });
+}
 
 // Each ant's tour length, and with `deposit` the trail it lays.
 void MeasureTours(ProblemState& state, bool deposit) {
@@ -119,21 +138,12 @@ void MeasureTours(ProblemState& state, bool deposit) {
     if (plain) {
       // The plain lengths checked that every position holds a city number within the capacity.
       const std::int32_t* const cities = &tour[1];
-      auto lay = [&rows, share](int a, int b) {
-        double& here = rows[a][b - 1];
-        here = Stored(static_cast<long double>(here) + share);
-        rows[b][a - 1] = here;
-      };
-      for (int p = 0; p + 1 < n; ++p) lay(cities[p], cities[p + 1]);
-      lay(cities[0], cities[n - 1]);
+      LayTrail(
+          n, share, [cities](int p) { return cities[p - 1]; },
+          [&rows](int a, int b) -> double& { return rows[a][b - 1]; });
       continue;
     }
-    auto lay = [&state, share](int a, int b) {
-      state.TrailDeposit[a][b] = Stored(static_cast<long double>(state.TrailDeposit[a][b]) + share);
-      state.TrailDeposit[b][a] = state.TrailDeposit[a][b];
-    };
-    for (int p = 1; p < n; ++p) lay(tour[p], tour[p + 1]);
-    lay(tour[1], tour[n]);
+    LayTrailChecked(state, tour, share);
   }
 }
 
@@ -151,12 +161,7 @@ void DepositTour(ProblemState& state, const Slots<std::int32_t>& tour, double sh
   const int n = state.CityCount;
   CheckCount(n);
   if (n < 2) return;
-  auto lay = [&state, share](int a, int b) {
-    state.TrailDeposit[a][b] = Stored(static_cast<long double>(state.TrailDeposit[a][b]) + share);
-    state.TrailDeposit[b][a] = state.TrailDeposit[a][b];
-  };
-  for (int p = 1; p < n; ++p) lay(tour[p], tour[p + 1]);
-  lay(tour[1], tour[n]);
+  LayTrailChecked(state, tour, share);
 }
 
 void EvaporateAndAddDeposits(ProblemState& state) {
