@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,11 @@ double ParseReal(std::string_view text, char separator);
 std::int32_t ParseInteger(std::string_view text);
 
 // --- Arithmetic --------------------------------------------------------------------------------
+
+// Every stored result is first worked out in the x87 extended format: a long double with another
+// mantissa would round elsewhere and change tours and lengths in their last bits.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "long double must have a 64-bit mantissa (the x87 extended format)");
 
 // Nearest integer, ties to even. Raises FloatError(Invalid) outside the 32-bit range.
 std::int32_t RoundToEven(long double value);
