@@ -46,7 +46,13 @@ std::string Shown(std::string_view value, bool utf8) {
 }
 
 std::string Quoted(std::string_view value, bool utf8) {
-  return "\"" + Shown(value, utf8) + "\"";
+  // Appended rather than "\"" + Shown(...): once inlined at -O2 and -O3, GCC 12 takes a literal
+  // put before a temporary string for an overlapping copy (a known false positive of its
+  // -Wrestrict), which stops a Release build with -Werror.
+  std::string quoted = "\"";
+  quoted += Shown(value, utf8);
+  quoted += '"';
+  return quoted;
 }
 
 std::string HexByte(unsigned char byte) {
