@@ -2,7 +2,6 @@
 #include "src/core/files/cityfiles.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -553,13 +552,6 @@ CityFile ReadPlain(std::string_view text, bool utf8) {
 }
 
 // --- Writing -------------------------------------------------------------------------------------
-
-// Shortest round-trip text; <charconv> needs no locale, so the file is the same everywhere.
-std::string ShortestText(double value) {
-  std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), result.ptr);
-}
 
 // One "_" for each character outside printable ASCII (a UTF-8 sequence counts once), so that the
 // file stays ASCII and one line.

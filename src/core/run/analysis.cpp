@@ -1,15 +1,8 @@
 #include "src/core/run/analysis.h"
 
-#include <array>
-#include <charconv>
+#include "src/core/support/support.h"
 
 namespace {
-
-void AppendNumber(std::string& out, double value) {
-  std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  out.append(buffer.data(), result.ptr);
-}
 
 double Field(const IterationRecord& record, SeriesThinner::Series series) {
   switch (series) {
@@ -35,7 +28,7 @@ std::string HistoryCsv(const IterationHistory& history) {
     for (const double value :
          {record.IterationBest, record.RunBest, record.Mean, record.Branching}) {
       out += ',';
-      AppendNumber(out, value);
+      AppendShortestText(out, value);
     }
     out += '\n';
   }
