@@ -111,9 +111,12 @@ std::string TrialHistoryCsv(const std::vector<TrialResult>& results, const std::
   for (const TrialResult& r : results) {
     std::int64_t k = 0;
     for (const IterationRecord& record : r.History) {
-      out += IntText(r.Trial) + "," + IntText(++k) + "," + ShortestText(record.IterationBest) +
-             "," + ShortestText(record.RunBest) + "," + ShortestText(record.Mean) + "," +
-             ShortestText(record.Branching) + "," + algorithm + "\n";
+      out += IntText(r.Trial);
+      out += ',';
+      AppendHistoryCsvRow(out, ++k, record);
+      out += ',';
+      out += algorithm;
+      out += '\n';
     }
   }
   return out;
