@@ -83,13 +83,7 @@ int main(int argc, char** argv) {
   CityList cities;
   try {
     DiskFileSource source;
-    std::string bytes;
-    try {
-      bytes = source.ReadAll(options.File, CityFileByteLimit);
-    } catch (const FileTooLargeError&) {
-      throw CityFileError(CityFileTooLargeText());
-    }
-    cities = ReadCityFile(bytes).Cities;
+    cities = ReadCityFileFrom(source, options.File).Cities;
   } catch (const ProgramError& error) {
     std::cerr << "vorel-cli: " << options.File << ": " << error.what() << "\n";
     return 1;

@@ -572,6 +572,17 @@ std::string CityFileTooLargeText() {
   return "O arquivo passa do limite de 10 MB (" + std::to_string(CityFileByteLimit) + " bytes)";
 }
 
+CityFile ReadCityFileFrom(FileSource& source, const std::string& path) {
+  std::string bytes;
+  try {
+    bytes = source.ReadAll(path, CityFileByteLimit);
+  } catch (const FileTooLargeError&) {
+    // Refused as ReadCityFile refuses bytes over the limit, naming it, not as an input error.
+    throw CityFileError(CityFileTooLargeText());
+  }
+  return ReadCityFile(bytes);
+}
+
 CityFile ReadCityFile(std::string_view bytes) {
   if (bytes.size() > CityFileByteLimit) Refuse(CityFileTooLargeText());
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
