@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include "cli/options.h"
@@ -21,6 +22,7 @@
 #include "src/core/run/analysis.h"
 #include "src/core/run/runcontroller.h"
 #include "tests/support/builders.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -404,12 +406,10 @@ std::string TextOf(const std::filesystem::path& file) {
 class CliProgramFolder : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("vorel-cli-" + std::to_string(getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
+    scratch_.emplace("cli");
+    folder_ = scratch_->Path();
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void TearDown() override { scratch_.reset(); }
 
   std::string WriteTsp(const std::vector<Point>& points) const {
     const std::string file = (folder_ / "cities.tsp").string();
@@ -451,6 +451,7 @@ class CliProgramFolder : public testing::Test {
     return ended;
   }
 
+  std::optional<ScratchFolder> scratch_;
   std::filesystem::path folder_;
 };
 
@@ -516,9 +517,8 @@ TEST_F(CliProgramFolder, TheOutputAndTheFilesNameTheAlgorithm) {
 // The real program: a SIGINT in the middle prints the table of the trials done and ends with 130.
 TEST(CliProgram, CtrlCPrintsThePartialTable) {
   const std::string program = VOREL_CLI_PATH;
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("vorel-cli-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
+  const ScratchFolder scratch("cli-interrupt");
+  const std::filesystem::path& folder = scratch.Path();
   const std::string file = (folder / "oliver30.tsp").string();
   {
     std::ofstream out(file);
@@ -558,7 +558,6 @@ TEST(CliProgram, CtrlCPrintsThePartialTable) {
   std::ifstream in(output);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("ensaios             "), std::string::npos) << text;
-  std::filesystem::remove_all(folder);
 }
 
 // The instance the README's commands name is the classic Oliver30, city for city.

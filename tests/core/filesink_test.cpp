@@ -87,7 +87,7 @@ Raised RaisedBy(const std::function<void()>& steps) {
 
 class DiskSink : public TempFolderTest {
  protected:
-  DiskSink() : TempFolderTest("vorel-sink") {}
+  DiskSink() : TempFolderTest("sink") {}
 
   // A memory device (character major 1) of our own in the test folder, so that a sink that
   // wrongly renamed over devices would replace this copy and never the machine's own. Where no

@@ -1,7 +1,5 @@
 // The run at every speed, one iteration at a time, and the analysis window: driven through the
 // real widgets.
-#include <unistd.h>
-
 #include <QChartView>
 #include <QLegend>
 #include <QLegendMarker>
@@ -255,10 +253,8 @@ TEST_F(SpeedAndAnalysis, TheProvedOptimumAndTheLiveGap) {
 }
 
 TEST_F(SpeedAndAnalysis, ExportarCsvWritesTheWholeHistoryOrShowsWhyNot) {
-  const fs::path folder = fs::temp_directory_path() / ("vorel-csv-" + std::to_string(getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  const fs::path start = fs::current_path();
+  const ScratchFolder scratch("csv");
+  const fs::path& folder = scratch.Path();
   StartRun(Square());
   for (int tick = 0; tick < 5; ++tick) Tick();
   Click(form2->BitBtn12);
@@ -278,9 +274,6 @@ TEST_F(SpeedAndAnalysis, ExportarCsvWritesTheWholeHistoryOrShowsWhyNot) {
   Click(form3->BitBtn1);
   EXPECT_EQ(dialogs.Texts(Kind::Error), std::vector<std::string>{"File not found."});
   EXPECT_FALSE(fs::exists(folder / "nowhere"));
-
-  fs::current_path(start);
-  fs::remove_all(folder);
 }
 
 }  // namespace
