@@ -22,6 +22,7 @@
 #include "src/core/run/analysis.h"
 #include "src/core/run/runcontroller.h"
 #include "tests/support/builders.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -397,11 +398,6 @@ TEST(CliReport, TheTableAndTheFiles) {
             "2,2,423.74,423.74,440,2,AS\n");
 }
 
-std::string TextOf(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A folder of its own for a test of the real program, removed after it.
 class CliProgramFolder : public testing::Test {
  protected:
@@ -422,33 +418,9 @@ class CliProgramFolder : public testing::Test {
     return file;
   }
 
-  struct Ended {
-    int status = -1;
-    std::string out, err;
-  };
   // The program on these arguments, to its end.
   Ended Run(const std::vector<std::string>& arguments) const {
-    const std::string program = VOREL_CLI_PATH;
-    const std::string out = (folder_ / "out.txt").string();
-    const std::string err = (folder_ / "err.txt").string();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-      std::freopen(out.c_str(), "w", stdout);
-      std::freopen(err.c_str(), "w", stderr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    Ended ended;
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return ended;
-    ended.status = WEXITSTATUS(status);
-    ended.out = TextOf(out);
-    ended.err = TextOf(err);
-    return ended;
+    return RunToEnd(VOREL_CLI_PATH, arguments, folder_);
   }
 
   std::optional<ScratchFolder> scratch_;
