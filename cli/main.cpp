@@ -79,6 +79,12 @@ int main(int argc, char** argv) {
     std::cout << CliHelp();
     return 0;
   }
+  // Refused before any trial runs, as a command line that cannot run is: an experiment asked to
+  // compare with the optimum should not come out without it.
+  if (options.Optimum && !OptimumAvailable()) {
+    std::cerr << OptimumUnavailableText << "\n";
+    return 2;
+  }
 
   CityList cities;
   try {

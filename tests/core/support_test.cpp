@@ -154,6 +154,18 @@ TEST_F(SupportTest, TwoDecimalTextRoundsTheExactValue) {
   }
 }
 
+TEST_F(SupportTest, HundredthsTextPutsTheLeadingZeroBack) {
+  const TextCase cases[] = {
+      {0.0, "0.00", "0,00"},    {0.213, "0.21", "0,21"},    {-0.5, "-0.50", "-0,50"},
+      {-0.004, "0.00", "0,00"}, {12.345, "12.35", "12,35"}, {-7.0, "-7.00", "-7,00"},
+      {1e18, "1E18", "1E18"},
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(HundredthsText(c.value, '.'), c.point) << c.point;
+    EXPECT_EQ(HundredthsText(c.value, ','), c.comma) << c.comma;
+  }
+}
+
 // --- Real parsing ------------------------------------------------------------------------------
 
 struct RealCase {

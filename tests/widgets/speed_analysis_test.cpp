@@ -203,6 +203,7 @@ TEST_F(SpeedAndAnalysis, TheAnalysisWindowOpensHidesAndShowsAgainUpToDate) {
 
 // The optimum is solved beside the run and shown when it comes, with the gap and the chart's line.
 TEST_F(SpeedAndAnalysis, TheProvedOptimumAndTheLiveGap) {
+  if (!OptimumAvailable()) GTEST_SKIP() << "built without the solver";
   StartRun(Square());
   EXPECT_NE(context->Optimum.phase, OptimumStatus::Phase::None) << "solving from the run's start";
   Click(form2->BitBtn12);
