@@ -232,15 +232,9 @@ TEST(Optimum, ClosedTourLengthSumsAsTheColony) {
 // What the analysis window shows of each phase; two decimals with the user's separator.
 TEST(Optimum, TheLineOfEachPhase) {
   EXPECT_TRUE(OptimumAvailable());
-  OptimumResult proved;
-  proved.status = Status::Proved;
-  proved.Length = 423.7406;
-  proved.Seconds = 0.213;
-  OptimumResult bounded;
-  bounded.status = Status::TimeLimit;
-  bounded.LowerBound = 400.125;
-  OptimumResult cancelled;
-  cancelled.status = Status::Cancelled;
+  const OptimumResult proved{.status = Status::Proved, .Length = 423.7406, .Seconds = 0.213};
+  const OptimumResult bounded{.status = Status::TimeLimit, .LowerBound = 400.125};
+  const OptimumResult cancelled{.status = Status::Cancelled};
   const struct {
     OptimumStatus optimum;
     const char* point;

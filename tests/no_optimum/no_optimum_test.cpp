@@ -22,17 +22,12 @@ using Status = OptimumResult::Status;
 TEST(NoOptimum, TheLineSaysUnavailableInEveryPhase) {
   EXPECT_FALSE(OptimumAvailable());
   EXPECT_STREQ(OptimumUnavailableText, "Ótimo : indisponível nesta versão");
-  OptimumResult proved;
-  proved.status = Status::Proved;
-  proved.Length = 423.74;
-  OptimumResult bounded;
-  bounded.status = Status::TimeLimit;
-  bounded.LowerBound = 400;
-  OptimumResult unavailable;
-  unavailable.status = Status::Unavailable;
   const OptimumStatus phases[] = {
-      {Phase::None, {}},       {Phase::Solving, {}},        {Phase::Known, proved},
-      {Phase::Known, bounded}, {Phase::Known, unavailable},
+      {Phase::None, {}},
+      {Phase::Solving, {}},
+      {Phase::Known, {.status = Status::Proved, .Length = 423.74, .Seconds = 0.21}},
+      {Phase::Known, {.status = Status::TimeLimit, .LowerBound = 400}},
+      {Phase::Known, {.status = Status::Unavailable}},
   };
   for (const OptimumStatus& optimum : phases) {
     for (const char separator : {'.', ','}) {

@@ -24,10 +24,10 @@ struct OptimumResult {
   // Unavailable: the build has no solver.
   enum class Status { Proved, TimeLimit, Cancelled, Unavailable };
   Status status = Status::Cancelled;
-  double Length = 0;      // the program's own length sum over Tour (Proved; the best found else)
-  std::vector<int> Tour;  // city numbers 1..N, a closed tour; empty when none was found
-  double LowerBound = 0;  // the best bound, in the program's units (TimeLimit)
-  double Seconds = 0;     // wall time of the solve
+  double Length = 0;        // the program's own length sum over Tour (Proved; the best found else)
+  std::vector<int> Tour{};  // city numbers 1..N, a closed tour; empty when none was found
+  double LowerBound = 0;    // the best bound, in the program's units (TimeLimit)
+  double Seconds = 0;       // wall time of the solve
 };
 
 // The closed length of `tour` (city numbers 1..N) summed as the colony measures its ants' tours:
