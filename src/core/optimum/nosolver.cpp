@@ -1,5 +1,5 @@
 // The optimum in a build without GLPK (VOREL_OPTIMUM off): every solve answers at once that there
-// is no solver, so that the run and vorel-cli go on as they do when a proof is not found.
+// is no solver, so that a run's worker ends as soon as it starts and the run goes on without it.
 #include "src/core/optimum/optimum.h"
 
 bool OptimumAvailable() {
