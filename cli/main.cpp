@@ -79,17 +79,17 @@ int main(int argc, char** argv) {
     std::cout << CliHelp();
     return 0;
   }
+  // Refused before any trial runs, as a command line that cannot run is: an experiment asked to
+  // compare with the optimum should not come out without it.
+  if (options.Optimum && !OptimumAvailable()) {
+    std::cerr << OptimumUnavailableText << "\n";
+    return 2;
+  }
 
   CityList cities;
   try {
     DiskFileSource source;
-    std::string bytes;
-    try {
-      bytes = source.ReadAll(options.File, CityFileByteLimit);
-    } catch (const FileTooLargeError&) {
-      throw CityFileError(CityFileTooLargeText());
-    }
-    cities = ReadCityFile(bytes).Cities;
+    cities = ReadCityFileFrom(source, options.File).Cities;
   } catch (const ProgramError& error) {
     std::cerr << "vorel-cli: " << options.File << ": " << error.what() << "\n";
     return 1;

@@ -9,12 +9,6 @@
 
 namespace {
 
-std::string Shortest(double value) {
-  std::array<char, 32> buffer{};
-  const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-  return {buffer.data(), end};
-}
-
 // Names padded to one column, counted in characters, not in the bytes of their accents.
 void Row(std::string& out, const std::string& name, const std::string& value) {
   std::size_t characters = 0;
@@ -105,8 +99,8 @@ std::string SummaryTable(const std::vector<TrialResult>& results, std::optional<
 std::string TrialsCsv(const std::vector<TrialResult>& results, const std::string& algorithm) {
   std::string out = "ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro,algoritmo\n";
   for (const TrialResult& r : results) {
-    out += IntText(r.Trial) + "," + Shortest(r.Best) + "," + IntText(r.BestIteration) + "," +
-           IntText(r.Iterations) + "," + Shortest(r.Seconds) + "," + r.Error + "," + algorithm +
+    out += IntText(r.Trial) + "," + ShortestText(r.Best) + "," + IntText(r.BestIteration) + "," +
+           IntText(r.Iterations) + "," + ShortestText(r.Seconds) + "," + r.Error + "," + algorithm +
            "\n";
   }
   return out;
@@ -117,9 +111,12 @@ std::string TrialHistoryCsv(const std::vector<TrialResult>& results, const std::
   for (const TrialResult& r : results) {
     std::int64_t k = 0;
     for (const IterationRecord& record : r.History) {
-      out += IntText(r.Trial) + "," + IntText(++k) + "," + Shortest(record.IterationBest) + "," +
-             Shortest(record.RunBest) + "," + Shortest(record.Mean) + "," +
-             Shortest(record.Branching) + "," + algorithm + "\n";
+      out += IntText(r.Trial);
+      out += ',';
+      AppendHistoryCsvRow(out, ++k, record);
+      out += ',';
+      out += algorithm;
+      out += '\n';
     }
   }
   return out;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite: the plain build, the
-# address- and undefined-behaviour-sanitizer build, the fuzzers and a format check.
+# address- and undefined-behaviour-sanitizer build, the fuzzers, a format check, and the core and
+# vorel-cli of a build without GLPK.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +24,12 @@ cmake --build build-asan -j "$jobs"
 echo "== build fuzzers"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOREL_FUZZ=ON -DVOREL_WERROR=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
+echo "== build without the optimum"
+# Only the core, vorel-cli and their tests of the optimum's absence: the windows compile the same
+# either way. As a Release build it also puts the core through GCC's warnings at -O3, which see
+# more once inlined.
+cmake -S . -B build-nooptimum -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOREL_WERROR=ON -DVOREL_OPTIMUM=OFF -DVOREL_BENCH=OFF >/dev/null
+cmake --build build-nooptimum -j "$jobs" --target no_optimum_tests vorel-cli
 
 echo "== benchmark smoke run"
 # The long trials' memory benchmark takes minutes, and the experiment of every algorithm some ten
@@ -41,6 +48,11 @@ VOREL_LONG_RUN_TICKS=${VOREL_LONG_RUN_TICKS:-5000} \
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -j "$jobs" --output-on-failure || status=1
+echo "== tests without the optimum"
+ctest --test-dir build-nooptimum -j "$jobs" -L no_optimum --output-on-failure || status=1
+if ldd build-nooptimum/vorel-cli | grep -q libglpk; then
+  echo "vorel-cli without the optimum still links GLPK: FAILED"; status=1
+fi
 
 # The fuzzers come after the suites: beside them they took the cores that the suites, which run
 # as many tests as there are cores and give each a time limit, count on. Among themselves they

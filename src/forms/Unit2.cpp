@@ -479,15 +479,9 @@ void TForm2::BitBtn13Click() {
   options.FilterIndex = 1;
   const auto path = RunOpenDialog(context_.Dialogs, options);
   if (!path) return;
-  std::string bytes;
-  try {
-    DiskFileSource source;
-    bytes = source.ReadAll(*path, CityFileByteLimit);
-  } catch (const FileTooLargeError&) {
-    throw CityFileError(CityFileTooLargeText());
-  }
   // A refusal is raised before anything changes: the panel stays as it was.
-  const CityFile file = ReadCityFile(bytes);
+  DiskFileSource source;
+  const CityFile file = ReadCityFileFrom(source, *path);
   if (!file.Notice.empty()) context_.Dialogs.Message(file.Notice);
   const int count = context_.Problem.CityCount;
   if (count > 0 &&

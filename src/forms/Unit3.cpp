@@ -3,6 +3,7 @@
 #include "src/core/files/cityfiles.h"
 #include "src/core/files/offers.h"
 #include "src/core/files/results.h"
+#include "src/core/optimum/optimum.h"
 #include "src/core/problem/citymap.h"
 #include "src/core/rules/ruletable.h"
 #include "src/core/support/support.h"
@@ -17,14 +18,6 @@ constexpr Color kIterationBestColor = 0xC89600;  // the run map's yellow, darken
 constexpr Color kRunBestColor = clBlue;
 constexpr Color kMeanColor = 0x808080;
 constexpr Color kOptimumColor = 0x008000;
-
-// Two decimals with a leading zero, as a time or a percentage reads: "0.21", not ".21".
-std::string Hundredths(double value, char separator) {
-  std::string text = TwoDecimalText(value, separator);
-  if (!text.empty() && text.front() == separator) return "0" + text;
-  if (text.size() > 1 && text.front() == '-' && text[1] == separator) return "-0" + text.substr(1);
-  return text;
-}
 
 std::vector<ChartPoint> ToChart(const std::vector<PlotPoint>& points) {
   std::vector<ChartPoint> chart;
@@ -117,25 +110,14 @@ void TForm3::ShowOptimum() {
   const OptimumResult& result = optimum.result;
   const bool proved = optimum.phase == OptimumStatus::Phase::Known &&
                       result.status == OptimumResult::Status::Proved;
-  std::string text = "Ótimo : --";
-  if (optimum.phase == OptimumStatus::Phase::Solving) {
-    text = "Ótimo : calculando…";
-  } else if (proved) {
-    text = "Ótimo : " + TwoDecimalText(result.Length, separator) + " (provado em " +
-           Hundredths(result.Seconds, separator) + " s)";
-  } else if (optimum.phase == OptimumStatus::Phase::Known &&
-             result.status == OptimumResult::Status::TimeLimit) {
-    text = "Ótimo : não provado (limite inferior " + TwoDecimalText(result.LowerBound, separator) +
-           ")";
-  }
-  Label3->SetCaption(text);
+  Label3->SetCaption(OptimumLine(optimum, separator));
 
   const bool started = context_.History.Size() > 0;
   std::string gap = "Diferença : --";
   if (proved && started && result.Length > 0) {
     const double runBest = context_.Problem.BestLengthGlobal;
-    gap = "Diferença : " + Hundredths((runBest - result.Length) / result.Length * 100, separator) +
-          " %";
+    gap = "Diferença : " +
+          HundredthsText((runBest - result.Length) / result.Length * 100, separator) + " %";
   }
   Label4->SetCaption(gap);
 

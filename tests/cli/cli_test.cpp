@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include "cli/options.h"
@@ -22,6 +23,8 @@
 #include "src/core/run/analysis.h"
 #include "src/core/run/runcontroller.h"
 #include "tests/support/builders.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -433,21 +436,14 @@ TEST(CliReport, TheTableAndTheFiles) {
             "2,2,423.74,423.74,440,2,AS\n");
 }
 
-std::string TextOf(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A folder of its own for a test of the real program, removed after it.
 class CliProgramFolder : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("vorel-cli-" + std::to_string(getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
+    scratch_.emplace("cli");
+    folder_ = scratch_->Path();
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void TearDown() override { scratch_.reset(); }
 
   std::string WriteTsp(const std::vector<Point>& points) const {
     const std::string file = (folder_ / "cities.tsp").string();
@@ -460,35 +456,12 @@ class CliProgramFolder : public testing::Test {
     return file;
   }
 
-  struct Ended {
-    int status = -1;
-    std::string out, err;
-  };
   // The program on these arguments, to its end.
   Ended Run(const std::vector<std::string>& arguments) const {
-    const std::string program = VOREL_CLI_PATH;
-    const std::string out = (folder_ / "out.txt").string();
-    const std::string err = (folder_ / "err.txt").string();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-      std::freopen(out.c_str(), "w", stdout);
-      std::freopen(err.c_str(), "w", stderr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    Ended ended;
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return ended;
-    ended.status = WEXITSTATUS(status);
-    ended.out = TextOf(out);
-    ended.err = TextOf(err);
-    return ended;
+    return RunToEnd(VOREL_CLI_PATH, arguments, folder_);
   }
 
+  std::optional<ScratchFolder> scratch_;
   std::filesystem::path folder_;
 };
 
@@ -554,9 +527,8 @@ TEST_F(CliProgramFolder, TheOutputAndTheFilesNameTheAlgorithm) {
 // The real program: a SIGINT in the middle prints the table of the trials done and ends with 130.
 TEST(CliProgram, CtrlCPrintsThePartialTable) {
   const std::string program = VOREL_CLI_PATH;
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("vorel-cli-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
+  const ScratchFolder scratch("cli-interrupt");
+  const std::filesystem::path& folder = scratch.Path();
   const std::string file = (folder / "oliver30.tsp").string();
   {
     std::ofstream out(file);
@@ -596,7 +568,6 @@ TEST(CliProgram, CtrlCPrintsThePartialTable) {
   std::ifstream in(output);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("ensaios             "), std::string::npos) << text;
-  std::filesystem::remove_all(folder);
 }
 
 // The instance the README's commands name is the classic Oliver30, city for city.

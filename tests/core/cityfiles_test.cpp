@@ -1,5 +1,6 @@
 // The city file readers on accepted files and on each refusal, the TSPLIB writers and their round
 // trip, the report read back, and the map extent for a list.
+#include <cerrno>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "src/core/problem/citymap.h"
 #include "src/core/support/support.h"
 #include "tests/support/memory_sink.h"
+#include "tests/support/memory_source.h"
 
 namespace {
 
@@ -348,6 +350,48 @@ TEST(CityFileReading, TheByteLimitHoldsTheLimitItself) {
   EXPECT_EQ(Refusal(bytes), "O arquivo está vazio");
   bytes += '\n';
   EXPECT_EQ(Refusal(bytes), "O arquivo passa do limite de 10 MB (10485760 bytes)");
+}
+
+// As the window and vorel-cli open a file: through a file source, the limit applied while reading.
+TEST(CityFileReading, FromASource) {
+  MemorySource source;
+  source.Put("cities.txt", "1 2\n3 4\n");
+  source.Put("explicit.tsp",
+             "NAME : f\nTYPE : TSP\nDIMENSION : 2\nEDGE_WEIGHT_TYPE : EXPLICIT\n"
+             "EDGE_WEIGHT_FORMAT : FULL_MATRIX\nDISPLAY_DATA_SECTION\n1 1 1\n2 2 2\n"
+             "EDGE_WEIGHT_SECTION\n0 1.4\n1.4 0\n");
+  source.Put("at-the-limit.txt", std::string(CityFileByteLimit, '\n'));
+  source.Put("over-the-limit.txt", std::string(CityFileByteLimit + 1, '1'));
+  source.FailOn("locked.txt", EACCES);
+
+  const CityFile plain = ReadCityFileFrom(source, "cities.txt");
+  EXPECT_EQ(plain.Cities, List({{1, 2}, {3, 4}}));
+  EXPECT_EQ(plain.Notice, "");
+  const CityFile shown = ReadCityFileFrom(source, "explicit.tsp");
+  EXPECT_EQ(shown.Cities, List({{1, 1}, {2, 2}}));
+  EXPECT_EQ(shown.Notice, ExplicitNoticeText);
+
+  const auto refusal = [&source](const std::string& path) -> std::string {
+    try {
+      static_cast<void>(ReadCityFileFrom(source, path));
+    } catch (const CityFileError& error) {
+      return error.what();
+    }
+    return "(accepted)";
+  };
+  EXPECT_EQ(refusal("at-the-limit.txt"), "O arquivo está vazio");
+  EXPECT_EQ(refusal("over-the-limit.txt"), "O arquivo passa do limite de 10 MB (10485760 bytes)");
+  // A failed read is the source's error, not a refusal of the content.
+  for (const char* path : {"locked.txt", "missing.txt"}) {
+    try {
+      static_cast<void>(ReadCityFileFrom(source, path));
+      ADD_FAILURE() << path << ": read";
+    } catch (const CityFileError& error) {
+      ADD_FAILURE() << path << ": refused with " << error.what();
+    } catch (const InOutError& error) {
+      EXPECT_EQ(error.Code(), std::string(path) == "locked.txt" ? EACCES : ENOENT) << path;
+    }
+  }
 }
 
 // --- Writing -------------------------------------------------------------------------------------

@@ -264,17 +264,6 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const ::testing::TestParamInfo<LiteralCase>& row) { return row.param.name; });
 
-// The state that makes the draw `index` (from 0) of the random source come out as state / 2^32 =
-// `value`: the generator stepped back index + 1 times.
-std::uint32_t StateBeforeDraw(std::uint32_t value, int index) {
-  constexpr std::uint32_t kMultiplier = 134775813U;
-  std::uint32_t inverse = kMultiplier;  // Newton's iteration doubles the correct low bits.
-  for (int i = 0; i < 5; ++i) inverse *= 2U - kMultiplier * inverse;
-  std::uint32_t state = value;
-  for (int i = 0; i <= index; ++i) state = (state - 1U) * inverse;
-  return state;
-}
-
 // The fast construction and the literal one from the same random state, compared; then both
 // trails updated.
 void CompareOneTick(ProblemState& fast, ColonyWorkspace& work, ProblemState& literal,
@@ -317,8 +306,9 @@ TEST(LiteralConstructionOnTheBounds, DrawsOnAndBesideABoundChooseAsTheLiteralCon
         if (nearest == 0 && beside < 0) continue;
         const auto value = static_cast<std::uint32_t>(static_cast<std::int64_t>(nearest) + beside);
         const int ant = 1 + tick % m;
-        // The start cities take the first m draws, then each step m more, in ant order.
-        random.SetState(StateBeforeDraw(value, m + (step - 2) * m + (ant - 1)));
+        // The start cities take the first m draws, then each step m more, in ant order: the
+        // generator stepped back that many draws makes this ant's draw come out as value / 2^32.
+        random.SetState(Earlier(value, m + (step - 2) * m + ant));
         ++tick;
         CompareOneTick(fast, made->context.Colony, *literal, random,
                        std::to_string(candidates) + " candidates, bound " + std::to_string(bound) +
@@ -342,7 +332,7 @@ TEST(LiteralConstructionOnTheBounds, DrawsNearOneChooseAsTheLiteralConstruction)
     for (const std::uint32_t value : {0xFFFFFFFFU, 0xFFFFFFF0U, 0xFFFFFF80U, 0xFFFFFF7FU}) {
       for (const int step : {2, cities / 2, cities - 2}) {
         for (const int ant : {1, m}) {
-          made->context.Random.SetState(StateBeforeDraw(value, m + (step - 2) * m + (ant - 1)));
+          made->context.Random.SetState(Earlier(value, m + (step - 2) * m + ant));
           CompareOneTick(fast, made->context.Colony, *literal, made->context.Random,
                          std::to_string(cities) + " cities, step " + std::to_string(step) +
                              ", ant " + std::to_string(ant) + ", draw " + std::to_string(value));

@@ -87,7 +87,7 @@ Raised RaisedBy(const std::function<void()>& steps) {
 
 class DiskSink : public TempFolderTest {
  protected:
-  DiskSink() : TempFolderTest("vorel-sink") {}
+  DiskSink() : TempFolderTest("sink") {}
 
   // A memory device (character major 1) of our own in the test folder, so that a sink that
   // wrongly renamed over devices would replace this copy and never the machine's own. Where no
@@ -777,7 +777,9 @@ TEST_F(DiskSink, AProcessKilledJustBeforeTheNewFileIsNamedLeavesTheOldFileAndNoT
     // Where a named temporary cannot be avoided, it is short and cut between characters.
     ASSERT_EQ(names.size(), 1U) << c.name;
     const std::string leftover = *names.begin();
-    EXPECT_EQ(leftover.substr(0, 41), "." + kLongName.substr(0, 39) + ".") << c.name;
+    // Appended: GCC 12's -Wrestrict takes "." + a temporary string for an overlapping copy at -O3.
+    EXPECT_EQ(leftover.substr(0, 41), std::string(".").append(kLongName, 0, 39).append("."))
+        << c.name;
     EXPECT_EQ(leftover.size(), 47U) << c.name;
   }
 }

@@ -62,7 +62,7 @@ Outcome ReadWith(FileSource& source, const std::string& path, std::size_t limit)
 
 class DiskSource : public TempFolderTest {
  protected:
-  DiskSource() : TempFolderTest("vorel-source") {}
+  DiskSource() : TempFolderTest("source") {}
 };
 
 TEST_F(DiskSource, GivesEveryByteOfTheFileUnchanged) {

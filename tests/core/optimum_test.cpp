@@ -229,6 +229,33 @@ TEST(Optimum, ClosedTourLengthSumsAsTheColony) {
   EXPECT_EQ(ClosedTourLength(table, tour), SummedLength(table, tour));
 }
 
+// What the analysis window shows of each phase; two decimals with the user's separator.
+TEST(Optimum, TheLineOfEachPhase) {
+  EXPECT_TRUE(OptimumAvailable());
+  const OptimumResult proved{.status = Status::Proved, .Length = 423.7406, .Seconds = 0.213};
+  const OptimumResult bounded{.status = Status::TimeLimit, .LowerBound = 400.125};
+  const OptimumResult cancelled{.status = Status::Cancelled};
+  const struct {
+    OptimumStatus optimum;
+    const char* point;
+    const char* comma;
+  } cases[] = {
+      {{OptimumStatus::Phase::None, {}}, "Ótimo : --", "Ótimo : --"},
+      {{OptimumStatus::Phase::Solving, {}}, "Ótimo : calculando…", "Ótimo : calculando…"},
+      {{OptimumStatus::Phase::Known, proved},
+       "Ótimo : 423.74 (provado em 0.21 s)",
+       "Ótimo : 423,74 (provado em 0,21 s)"},
+      {{OptimumStatus::Phase::Known, bounded},
+       "Ótimo : não provado (limite inferior 400.13)",
+       "Ótimo : não provado (limite inferior 400,13)"},
+      {{OptimumStatus::Phase::Known, cancelled}, "Ótimo : --", "Ótimo : --"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OptimumLine(c.optimum, '.'), c.point);
+    EXPECT_EQ(OptimumLine(c.optimum, ','), c.comma);
+  }
+}
+
 TEST(Optimum, Oliver30) {
   const DistanceTable table = TableOf(kOliver30);
   const OptimumResult result = SolveOptimum(table, kNoLimit, {});

@@ -1,5 +1,6 @@
 // Number texts, parsing, rounding, the power function, checked arithmetic and the random source.
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -85,6 +86,43 @@ TEST_F(SupportTest, FloatTextOfNonFiniteValuesIsHarmless) {
   EXPECT_EQ(TwoDecimalText(std::numeric_limits<double>::quiet_NaN(), '.'), "NAN");
 }
 
+// The files' numbers: the fewest digits that read back to the same bits, "." whatever the locale.
+TEST_F(SupportTest, ShortestTextReadsBackToTheSameDouble) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.0, "0"},
+      {-0.0, "-0"},
+      {100.0, "100"},
+      {-2.5, "-2.5"},
+      {0.1, "0.1"},
+      {423.74, "423.74"},
+      {0.30000000000000004, "0.30000000000000004"},
+      {1.0 / 3.0, "0.3333333333333333"},
+      {1e-6, "1e-06"},
+      {1e22, "1e+22"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {std::numeric_limits<double>::denorm_min(), "5e-324"},
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShortestText(c.value), c.text) << c.text;
+    double back = 0;
+    const std::string text = ShortestText(c.value);
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    EXPECT_EQ(std::signbit(back), std::signbit(c.value)) << c.text;
+    EXPECT_EQ(back, c.value) << c.text;
+    // Appending leaves what came before.
+    std::string line = "x,";
+    AppendShortestText(line, c.value);
+    EXPECT_EQ(line, std::string("x,") + c.text);
+  }
+  EXPECT_EQ(ShortestText(std::numeric_limits<double>::quiet_NaN()), "nan");
+}
+
 TEST_F(SupportTest, TwoDecimalTextRoundsTheExactValue) {
   const TextCase cases[] = {
       {0.0, ".00", ",00"},
@@ -113,6 +151,18 @@ TEST_F(SupportTest, TwoDecimalTextRoundsTheExactValue) {
   for (const TextCase& c : cases) {
     EXPECT_EQ(TwoDecimalText(c.value, '.'), c.point) << c.point;
     EXPECT_EQ(TwoDecimalText(c.value, ','), c.comma) << c.comma;
+  }
+}
+
+TEST_F(SupportTest, HundredthsTextPutsTheLeadingZeroBack) {
+  const TextCase cases[] = {
+      {0.0, "0.00", "0,00"},    {0.213, "0.21", "0,21"},    {-0.5, "-0.50", "-0,50"},
+      {-0.004, "0.00", "0,00"}, {12.345, "12.35", "12,35"}, {-7.0, "-7.00", "-7,00"},
+      {1e18, "1E18", "1E18"},
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(HundredthsText(c.value, '.'), c.point) << c.point;
+    EXPECT_EQ(HundredthsText(c.value, ','), c.comma) << c.comma;
   }
 }
 

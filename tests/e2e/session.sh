@@ -398,10 +398,13 @@ click "${CITY_AVANCAR[@]}"
 wait_run_panel "no run panel for the opened list"
 wait_iterations 1 "the run on the opened list did not go on"
 wait_until "no blue tour on the second run's map" has_blue_tour
-# The analysis window again: the proved optimum draws its green line on the chart.
+# The analysis window again: the proved optimum draws its green line on the chart (not in a build
+# without the solver, VOREL_E2E_OPTIMUM=0).
 click "${ANALISE[@]}"
 wait_window "Análise da colônia" "no analysis window for the second run"
-wait_until "no optimum line on the chart" optimum_line
+if [[ ${VOREL_E2E_OPTIMUM:-1} == 1 ]]; then
+  wait_until "no optimum line on the chart" optimum_line
+fi
 import -window "$window" "$out/analysis-optimum.png"
 click "${RUN_SAIR[@]}"
 answer Return "leave"

@@ -24,7 +24,8 @@ inline std::uint32_t Advanced(std::uint32_t state, int draws) {
   return state;
 }
 
-// The state one draw earlier: lets a test choose the value of a particular draw.
+// The state `draws` draws earlier: a generator set to it makes its draws-th draw come out as
+// state / 2^32, which lets a test choose the value of a particular draw.
 inline std::uint32_t Earlier(std::uint32_t state, int draws = 1) {
   std::uint32_t inverse = kMultiplier;  // Newton's iteration for the inverse modulo 2^32
   for (int i = 0; i < 5; ++i) inverse *= 2U - kMultiplier * inverse;

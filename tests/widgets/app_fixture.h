@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <QApplication>
 #include <QTableWidget>
 #include <QTest>
@@ -21,6 +20,7 @@
 #include "src/forms/Unit2.h"
 #include "src/forms/Unit3.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_folder.h"
 #include "toolkit/qt/application.h"
 
 // A file's whole content; empty when it cannot be read.
@@ -30,31 +30,6 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   content << in.rdbuf();
   return content.str();
 }
-
-// A folder of a test's own for the files it writes, empty at the start and gone at the end. A
-// confirmed file dialog moves the current folder, so the one at the start is put back first.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() /
-              ("vorel-" + name + "-" + std::to_string(getpid()))),
-        start_(std::filesystem::current_path()) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() {
-    std::filesystem::current_path(start_);
-    std::filesystem::remove_all(path_);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-  const std::filesystem::path& Start() const { return start_; }
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path start_;
-};
 
 class AppFixture : public ::testing::Test {
  public:

@@ -215,7 +215,8 @@ TEST_F(LineChartTest, DrawsLongSeriesInsideItsAxes) {
   EXPECT_EQ(Chart()->animationOptions(), QChart::NoAnimation);
   const Color colours[] = {0xFF0000, 0x00C000, 0x0000FF};
   for (int s = 0; s < 3; ++s) {
-    const int index = chart->AddSeries("s" + std::to_string(s), colours[s]);
+    // Appended: GCC 12's -Wrestrict takes "s" + a temporary string for an overlapping copy at -O3.
+    const int index = chart->AddSeries(std::string("s").append(std::to_string(s)), colours[s]);
     std::vector<ChartPoint> points;
     for (int i = 0; i < 2000; ++i) {
       points.push_back({1000.0 + i, 5000.0 + 1000.0 * s + 300.0 * std::sin(i / 50.0)});

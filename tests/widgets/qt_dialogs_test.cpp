@@ -1,6 +1,4 @@
 // The real boxes: captions, icons, buttons and the keys that answer them.
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -15,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
 #include "toolkit/qt/qtdialogs.h"
 
 namespace {
@@ -125,8 +124,8 @@ TEST(QtDialogs, OpenDialogTakesAnExistingFileWithEveryFilterAndTheChosenOneFirst
 
 // Qt's own dialogs speak the program's language, whatever the user's locale.
 TEST(QtDialogs, TheSaveDialogAndItsReplaceQuestionAreInPortuguese) {
-  const QString folder = QDir::tempPath() + "/vorel-dialog-" + QString::number(getpid());
-  QDir().mkpath(folder);
+  const ScratchFolder scratch("dialog");
+  const QString folder = QString::fromStdString(scratch.Path().string());
   const QString existing = folder + "/Relatorio.txt";
   QFile file(existing);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -171,7 +170,6 @@ TEST(QtDialogs, TheSaveDialogAndItsReplaceQuestionAreInPortuguese) {
   EXPECT_TRUE(question.contains("já existe")) << question.toStdString();
   EXPECT_EQ(questionButtons, (QStringList{"&Não", "&Sim"}))
       << questionButtons.join(", ").toStdString();
-  QDir(folder).removeRecursively();
 }
 
 TEST(QtDialogs, FiltersBecomeQtNameFilters) {

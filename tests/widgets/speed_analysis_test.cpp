@@ -1,7 +1,5 @@
 // The run at every speed, one iteration at a time, and the analysis window: driven through the
 // real widgets.
-#include <unistd.h>
-
 #include <QChartView>
 #include <QLegend>
 #include <QLegendMarker>
@@ -235,6 +233,7 @@ TEST_F(SpeedAndAnalysis, TheAnalysisWindowFollowsTheRunUntilItEnds) {
 
 // The optimum is solved beside the run and shown when it comes, with the gap and the chart's line.
 TEST_F(SpeedAndAnalysis, TheProvedOptimumAndTheLiveGap) {
+  if (!OptimumAvailable()) GTEST_SKIP() << "built without the solver";
   StartRun(Square());
   EXPECT_NE(context->Optimum.phase, OptimumStatus::Phase::None) << "solving from the run's start";
   Click(form2->BitBtn12);
@@ -285,10 +284,8 @@ TEST_F(SpeedAndAnalysis, TheProvedOptimumAndTheLiveGap) {
 }
 
 TEST_F(SpeedAndAnalysis, ExportarCsvWritesTheWholeHistoryOrShowsWhyNot) {
-  const fs::path folder = fs::temp_directory_path() / ("vorel-csv-" + std::to_string(getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  const fs::path start = fs::current_path();
+  const ScratchFolder scratch("csv");
+  const fs::path& folder = scratch.Path();
   StartRun(Square());
   for (int tick = 0; tick < 5; ++tick) Tick();
   Click(form2->BitBtn12);
@@ -308,9 +305,6 @@ TEST_F(SpeedAndAnalysis, ExportarCsvWritesTheWholeHistoryOrShowsWhyNot) {
   Click(form3->BitBtn1);
   EXPECT_EQ(dialogs.Texts(Kind::Error), std::vector<std::string>{"File not found."});
   EXPECT_FALSE(fs::exists(folder / "nowhere"));
-
-  fs::current_path(start);
-  fs::remove_all(folder);
 }
 
 }  // namespace

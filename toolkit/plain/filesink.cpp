@@ -98,7 +98,12 @@ std::string TemporaryName(const std::string& name) {
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
   std::size_t length = std::min(name.size(), kNameBytesInTemporary);
   while (length > 0 && length < name.size() && IsContinuation(name[length])) --length;
-  std::string temporary = "." + name.substr(0, length) + ".";
+  // Appended rather than "." + name.substr(...): once inlined at -O2 and -O3, GCC 12 takes a
+  // literal put before a temporary string for an overlapping copy (a known false positive of its
+  // -Wrestrict), which stops a Release build with -Werror.
+  std::string temporary = ".";
+  temporary.append(name, 0, length);
+  temporary += '.';
   for (int i = 0; i < 6; ++i) temporary += kLetters[pick(random)];
   return temporary;
 }

@@ -2,7 +2,6 @@
 #include "src/core/files/cityfiles.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +45,13 @@ std::string Shown(std::string_view value, bool utf8) {
 }
 
 std::string Quoted(std::string_view value, bool utf8) {
-  return "\"" + Shown(value, utf8) + "\"";
+  // Appended rather than "\"" + Shown(...): once inlined at -O2 and -O3, GCC 12 takes a literal
+  // put before a temporary string for an overlapping copy (a known false positive of its
+  // -Wrestrict), which stops a Release build with -Werror.
+  std::string quoted = "\"";
+  quoted += Shown(value, utf8);
+  quoted += '"';
+  return quoted;
 }
 
 std::string HexByte(unsigned char byte) {
@@ -548,13 +553,6 @@ CityFile ReadPlain(std::string_view text, bool utf8) {
 
 // --- Writing -------------------------------------------------------------------------------------
 
-// Shortest round-trip text; <charconv> needs no locale, so the file is the same everywhere.
-std::string ShortestText(double value) {
-  std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), result.ptr);
-}
-
 // One "_" for each character outside printable ASCII (a UTF-8 sequence counts once), so that the
 // file stays ASCII and one line.
 std::string AsciiName(const std::string& name) {
@@ -572,6 +570,17 @@ std::string AsciiName(const std::string& name) {
 
 std::string CityFileTooLargeText() {
   return "O arquivo passa do limite de 10 MB (" + std::to_string(CityFileByteLimit) + " bytes)";
+}
+
+CityFile ReadCityFileFrom(FileSource& source, const std::string& path) {
+  std::string bytes;
+  try {
+    bytes = source.ReadAll(path, CityFileByteLimit);
+  } catch (const FileTooLargeError&) {
+    // Refused as ReadCityFile refuses bytes over the limit, naming it, not as an input error.
+    throw CityFileError(CityFileTooLargeText());
+  }
+  return ReadCityFile(bytes);
 }
 
 CityFile ReadCityFile(std::string_view bytes) {

@@ -9,6 +9,7 @@
 
 #include "src/core/problem/citylist.h"
 #include "toolkit/plain/errors.h"
+#include "toolkit/plain/filesource.h"
 
 // A city list read from a file, and what the user must be told before it replaces theirs.
 struct CityFile {
@@ -39,6 +40,10 @@ inline constexpr const char* ExplicitNoticeText =
 // LF, or a byte Windows-1252 leaves undefined in a file that is not UTF-8, makes it no text.
 // Every coordinate is finite and not negative; raises CityFileError for anything else.
 CityFile ReadCityFile(std::string_view bytes);
+// The file at `path` read from `source` as the window and vorel-cli open it: no more than
+// CityFileByteLimit + 1 bytes are read, a larger file is refused with CityFileTooLargeText, and
+// the bytes then go through ReadCityFile. A failed read raises the source's InOutError.
+CityFile ReadCityFileFrom(FileSource& source, const std::string& path);
 
 // The list as a TSPLIB EUC_2D file in ASCII with LF; each number is the shortest text that reads
 // back to the same double. A character of the name outside printable ASCII becomes "_".

@@ -1,10 +1,12 @@
 // The proved shortest closed tour of a problem, by branch-and-cut, on a copy of its distances so
-// that a worker thread can solve while the windows go on with the state.
+// that a worker thread can solve while the windows go on with the state. A build without GLPK
+// (VOREL_OPTIMUM off) keeps every name here but proves nothing.
 #pragma once
 
 #include <array>
 #include <chrono>
 #include <stop_token>
+#include <string>
 #include <vector>
 
 #include "src/core/problem/setup.h"
@@ -19,18 +21,24 @@ struct DistanceTable {
 DistanceTable DistancesOf(const ProblemState& state);
 
 struct OptimumResult {
-  enum class Status { Proved, TimeLimit, Cancelled };
+  // Unavailable: the build has no solver.
+  enum class Status { Proved, TimeLimit, Cancelled, Unavailable };
   Status status = Status::Cancelled;
-  double Length = 0;      // the program's own length sum over Tour (Proved; the best found else)
-  std::vector<int> Tour;  // city numbers 1..N, a closed tour; empty when none was found
-  double LowerBound = 0;  // the best bound, in the program's units (TimeLimit)
-  double Seconds = 0;     // wall time of the solve
+  double Length = 0;        // the program's own length sum over Tour (Proved; the best found else)
+  std::vector<int> Tour{};  // city numbers 1..N, a closed tour; empty when none was found
+  double LowerBound = 0;    // the best bound, in the program's units (TimeLimit)
+  double Seconds = 0;       // wall time of the solve
 };
 
 // The closed length of `tour` (city numbers 1..N) summed as the colony measures its ants' tours:
 // the closing edge first, then the edges in order, each addition in long double and stored as a
 // double. A sum beyond the double range is infinite rather than an error.
 double ClosedTourLength(const DistanceTable& table, const std::vector<int>& tour);
+
+// Whether this build has the solver; without it SolveOptimum answers Unavailable at once, and the
+// optimum line says so wherever it shows.
+bool OptimumAvailable();
+inline constexpr const char* OptimumUnavailableText = "Ótimo : indisponível nesta versão";
 
 // Solves the symmetric travelling-salesman problem exactly. Stops at `limit` (Status TimeLimit,
 // with the best bound) or as soon as `stop` is requested (Status Cancelled), within 100 ms of it.
@@ -47,3 +55,8 @@ struct OptimumStatus {
   Phase phase = Phase::None;
   OptimumResult result;  // when Known
 };
+
+// The analysis window's line: "Ótimo : --", "Ótimo : calculando…", "Ótimo : 423.74 (provado em
+// 0.21 s)" or "Ótimo : não provado (limite inferior 400.12)"; OptimumUnavailableText in a build
+// without the solver, whatever the phase.
+std::string OptimumLine(const OptimumStatus& optimum, char separator);

@@ -1,15 +1,8 @@
 #include "src/core/run/analysis.h"
 
-#include <array>
-#include <charconv>
+#include "src/core/support/support.h"
 
 namespace {
-
-void AppendNumber(std::string& out, double value) {
-  std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  out.append(buffer.data(), result.ptr);
-}
 
 double Field(const IterationRecord& record, SeriesThinner::Series series) {
   switch (series) {
@@ -29,17 +22,20 @@ std::string HistoryCsv(const IterationHistory& history) {
   std::string out = HistoryCsvHeader;
   out += '\n';
   out.reserve(out.size() + history.Size() * 80);
-  std::size_t iteration = 0;
+  std::int64_t iteration = 0;
   for (const IterationRecord& record : history.Records()) {
-    out += std::to_string(++iteration);
-    for (const double value :
-         {record.IterationBest, record.RunBest, record.Mean, record.Branching}) {
-      out += ',';
-      AppendNumber(out, value);
-    }
+    AppendHistoryCsvRow(out, ++iteration, record);
     out += '\n';
   }
   return out;
+}
+
+void AppendHistoryCsvRow(std::string& out, std::int64_t iteration, const IterationRecord& record) {
+  out += IntText(iteration);
+  for (const double value : {record.IterationBest, record.RunBest, record.Mean, record.Branching}) {
+    out += ',';
+    AppendShortestText(out, value);
+  }
 }
 
 void WriteHistoryCsv(FileSink& sink, const std::string& path, const IterationHistory& history) {

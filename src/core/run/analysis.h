@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ inline constexpr const char* HistoryCsvHeader =
 // The header line and one line per iteration, numbers as the shortest text that reads back to the
 // same double, "." as the decimal point, LF line ends.
 std::string HistoryCsv(const IterationHistory& history);
+// One iteration's fields of HistoryCsvHeader, comma-separated, without the line end; the history
+// files of vorel-cli put the same fields between the trial's number and the algorithm's name.
+void AppendHistoryCsvRow(std::string& out, std::int64_t iteration, const IterationRecord& record);
 void WriteHistoryCsv(FileSink& sink, const std::string& path, const IterationHistory& history);
 
 struct PlotPoint {

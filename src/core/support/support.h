@@ -30,6 +30,14 @@ std::string FloatText(double value, char separator);
 // The two-decimal text "######.00": ".50", ".00", "-.50", "1234567.89"; from 10^18 on the
 // general text.
 std::string TwoDecimalText(double value, char separator);
+// TwoDecimalText with a leading zero, as a time or a percentage reads: "0.21" and "-0.50", not
+// ".21" and "-.50".
+std::string HundredthsText(double value, char separator);
+// The shortest text that reads back to the same double, "." as the decimal point whatever the
+// locale, as the files the program writes hold their numbers: "0.1", "423.74", "1e-06", "inf".
+std::string ShortestText(double value);
+// ShortestText appended to `out`, for the long files that a text per number would slow.
+void AppendShortestText(std::string& out, double value);
 
 // --- Parsing -----------------------------------------------------------------------------------
 

@@ -179,6 +179,25 @@ std::string IntText(std::int64_t value) {
   return std::string(buffer.data(), result.ptr);
 }
 
+std::string HundredthsText(double value, char separator) {
+  std::string text = TwoDecimalText(value, separator);
+  if (!text.empty() && text.front() == separator) return "0" + text;
+  if (text.size() > 1 && text.front() == '-' && text[1] == separator) return "-0" + text.substr(1);
+  return text;
+}
+
+void AppendShortestText(std::string& out, double value) {
+  std::array<char, 32> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  out.append(buffer.data(), result.ptr);
+}
+
+std::string ShortestText(double value) {
+  std::string text;
+  AppendShortestText(text, value);
+  return text;
+}
+
 std::string FloatText(double value, char separator) {
   if (!std::isfinite(value)) return std::string(NonFiniteText(value));
   if (value == 0) return "0";
