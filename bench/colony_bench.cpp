@@ -17,7 +17,7 @@ namespace {
 // The default parameters on scattered cities, run for a while so that the trail is no longer
 // uniform.
 std::unique_ptr<TestContext> RunningColony(const std::vector<Point>& cities, int ants) {
-  auto made = StartedRun(cities, {.ants = ants});
+  auto made = StartedRun(cities, {.AntCount = ants});
   for (int tick = 0; tick < 50; ++tick) Tick(made->context);
   return made;
 }
@@ -56,7 +56,7 @@ void BM_IterationAlgorithm(benchmark::State& bench) {
   auto made = MakeContext();
   ProblemState& state = made->context.Problem;
   Configure(state, ScatteredCities(42, 1),
-            {.p = persistence[static_cast<int>(kind)], .ants = CityCapacity});
+            {.P = persistence[static_cast<int>(kind)], .AntCount = CityCapacity});
   state.Algorithm = kind;
   state.Search = bench.range(1) != 0 ? LocalSearch::TwoOpt : LocalSearch::None;
   StartAlgorithmRun(state, made->context.Rules);

@@ -20,7 +20,7 @@ namespace {
 // update, as a run with the search would, and one more construction gives the tours to improve.
 struct ImprovedColony {
   ImprovedColony(const std::vector<Point>& cities, int ants, int ticks, bool improving = false)
-      : made(StartedRun(cities, {.ants = ants})) {
+      : made(StartedRun(cities, {.AntCount = ants})) {
     Context& context = made->context;
     BuildNeighbourLists(State(), *work);
     for (int tick = 0; tick < ticks; ++tick) {

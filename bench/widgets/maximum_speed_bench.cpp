@@ -23,7 +23,7 @@ struct Session {
     Application::Instance().SetDialogs(&dialogs);
     analysis = std::make_unique<TForm3>(*context);
     main = std::make_unique<TForm2>(*context, *analysis);
-    Configure(context->Problem, cities, {.ants = static_cast<int>(cities.size())});
+    Configure(context->Problem, cities, {.AntCount = static_cast<int>(cities.size())});
     main->Show();
     Dispatch([this] { main->BitBtn6Click(); });
     main->ComboBox1->SetItemIndex(3);

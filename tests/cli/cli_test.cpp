@@ -305,7 +305,7 @@ TEST(CliTrials, TrialOneIsTheWindowProgramsFirstRun) {
   ASSERT_EQ(trial.size(), 1U);
 
   auto window = MakeContext();
-  Configure(window->context.Problem, points, {.beta = 2, .ants = 7});
+  Configure(window->context.Problem, points, {.Beta = 2, .AntCount = 7});
   ManualTimer timer;
   RunController run(window->context, timer);
   run.Start();
@@ -344,7 +344,7 @@ TEST(CliTrials, TrialOneIsTheCoresRunOfTheAlgorithm) {
 
     auto core = MakeContext();
     ProblemState& state = core->context.Problem;
-    Configure(state, points, {.beta = 2, .p = c.p, .ants = 7});
+    Configure(state, points, {.Beta = 2, .P = c.p, .AntCount = 7});
     state.Algorithm = c.algorithm;
     state.Search = c.twoOpt ? LocalSearch::TwoOpt : LocalSearch::None;
     state.Q0 = c.q0;

@@ -21,7 +21,8 @@
 namespace {
 
 std::unique_ptr<TestContext> StartedAlgorithm(AlgorithmKind kind, const std::vector<Point>& cities,
-                                              const Parameters& with, std::uint32_t random = 0) {
+                                              const ColonyParameters& with,
+                                              std::uint32_t random = 0) {
   auto made = MakeContext();
   ProblemState& state = made->context.Problem;
   Configure(state, cities, with);
@@ -75,7 +76,7 @@ TEST(NearestNeighbour, TourFromCityOne) {
 // The elitist iteration is the AS iteration from the same state, plus e * Q / L_best on the edges
 // of the run's best tour, laid after the old trail evaporated.
 TEST(Elitist, RunBestTourLaysItsExtraShare) {
-  const Parameters with{.q = 100, .p = 0.5, .c = 0.01, .ants = 30};
+  const ColonyParameters with{.Q = 100, .P = 0.5, .AntCount = 30, .C = 0.01};
   auto plain = StartedAlgorithm(AlgorithmKind::AS, kOliver30, with);
   auto elitist = StartedAlgorithm(AlgorithmKind::EAS, kOliver30, with);
   for (int iteration = 0; iteration < 3; ++iteration) {
@@ -105,7 +106,7 @@ TEST(Elitist, RunBestTourLaysItsExtraShare) {
 }
 
 TEST(MaxMin, StartsAtTheUpperBoundOfTheNearestNeighbourTour) {
-  auto made = StartedAlgorithm(AlgorithmKind::MMAS, kOliver30, {.p = 0.98, .ants = 30});
+  auto made = StartedAlgorithm(AlgorithmKind::MMAS, kOliver30, {.P = 0.98, .AntCount = 30});
   const ProblemState& state = made->context.Problem;
   const double nearest = NearestNeighbourLength(state);
   EXPECT_DOUBLE_EQ(made->context.Rules.TrailMax, 1 / ((1 - 0.98) * nearest));
@@ -132,7 +133,7 @@ TEST(MaxMin, LowerBoundNeverPassesTheUpperOne) {
 // After the first iteration only the iteration's best tour has laid trail, 1 / L; the bounds
 // follow the run's best length, and every trail lies within them.
 TEST(MaxMin, OneTourLaysAndTheBoundsFollowTheRunBest) {
-  auto made = StartedAlgorithm(AlgorithmKind::MMAS, kOliver30, {.p = 0.98, .ants = 30});
+  auto made = StartedAlgorithm(AlgorithmKind::MMAS, kOliver30, {.P = 0.98, .AntCount = 30});
   ProblemState& state = made->context.Problem;
   const double start = made->context.Rules.TrailMax;
   Iterate(*made);
@@ -162,7 +163,7 @@ TEST(MaxMin, OneTourLaysAndTheBoundsFollowTheRunBest) {
 // The stagnated colony starts its trails afresh at the upper bound, at a check, once its best tour
 // since the latest start is old enough.
 TEST(MaxMin, StagnationRestartsTheTrails) {
-  auto made = StartedAlgorithm(AlgorithmKind::MMAS, kOliver30, {.p = 0.5, .ants = 30});
+  auto made = StartedAlgorithm(AlgorithmKind::MMAS, kOliver30, {.P = 0.5, .AntCount = 30});
   ProblemState& state = made->context.Problem;
   int foundAt = 0;
   for (int iteration = 1; iteration <= 3000 && made->context.Rules.Restarts == 0; ++iteration) {
@@ -186,14 +187,14 @@ TEST(MaxMin, StagnationRestartsTheTrails) {
 
 // Four cities have no lower bound below the upper one: every trail stays equal, nothing stagnates.
 TEST(MaxMin, EqualTrailsNeverRestart) {
-  auto made = StartedAlgorithm(AlgorithmKind::MMAS, kSquare, {.p = 0.5, .ants = 4});
+  auto made = StartedAlgorithm(AlgorithmKind::MMAS, kSquare, {.P = 0.5, .AntCount = 4});
   for (int iteration = 0; iteration < 1000; ++iteration) Iterate(*made);
   EXPECT_EQ(made->context.Rules.Restarts, 0);
   EXPECT_EQ(made->context.Problem.BestLengthGlobal, 320);
 }
 
 TEST(ColonySystem, StartTrailAndLocalUpdate) {
-  auto made = StartedAlgorithm(AlgorithmKind::ACS, kOliver30, {.p = 0.9, .ants = 10});
+  auto made = StartedAlgorithm(AlgorithmKind::ACS, kOliver30, {.P = 0.9, .AntCount = 10});
   ProblemState& state = made->context.Problem;
   const double tau0 = 1 / (30 * NearestNeighbourLength(state));
   EXPECT_DOUBLE_EQ(made->context.Rules.TrailStart, tau0);
@@ -207,7 +208,7 @@ TEST(ColonySystem, StartTrailAndLocalUpdate) {
 // With q0 = 1 the ant always takes the heaviest edge, drawing once; with q0 = 0 the roulette
 // decides, drawing twice.
 TEST(ColonySystem, GreedyOrProportionalChoice) {
-  auto made = StartedAlgorithm(AlgorithmKind::ACS, kSquare, {.beta = 1, .p = 0.9, .ants = 1});
+  auto made = StartedAlgorithm(AlgorithmKind::ACS, kSquare, {.Beta = 1, .P = 0.9, .AntCount = 1});
   ProblemState& state = made->context.Problem;
   RandomSource& random = made->context.Random;
   Iterate(*made);
@@ -248,7 +249,8 @@ TEST(ColonySystem, GreedyOrProportionalChoice) {
 // The weights are weighed once per run and then with every change of a trail; after many
 // iterations they are still exactly the weights of the trail as it stands.
 TEST(ColonySystem, KeptWeightsFollowEveryTrailChange) {
-  auto made = StartedAlgorithm(AlgorithmKind::ACS, kOliver30, {.beta = 2, .p = 0.9, .ants = 10});
+  auto made =
+      StartedAlgorithm(AlgorithmKind::ACS, kOliver30, {.Beta = 2, .P = 0.9, .AntCount = 10});
   ProblemState& state = made->context.Problem;
   const RuleRunState& work = made->context.Rules;
   for (int iteration = 0; iteration < 300; ++iteration) Iterate(*made);
@@ -267,7 +269,7 @@ TEST(ColonySystem, KeptWeightsFollowEveryTrailChange) {
 }
 
 TEST(ColonySystem, OnlyTheRunBestTourGainsInTheGlobalUpdate) {
-  auto made = StartedAlgorithm(AlgorithmKind::ACS, kOliver30, {.p = 0.9, .ants = 10});
+  auto made = StartedAlgorithm(AlgorithmKind::ACS, kOliver30, {.P = 0.9, .AntCount = 10});
   ProblemState& state = made->context.Problem;
   Iterate(*made);
   // Edges no ant took keep tau0; the run's best edges have gained from the global update.
@@ -292,7 +294,7 @@ TEST(ColonySystem, OnlyTheRunBestTourGainsInTheGlobalUpdate) {
 TEST(Algorithms, SameStartSameRun) {
   for (const auto kind :
        {AlgorithmKind::AS, AlgorithmKind::EAS, AlgorithmKind::MMAS, AlgorithmKind::ACS}) {
-    const Parameters with{.beta = 2, .p = 0.9, .ants = 12};
+    const ColonyParameters with{.Beta = 2, .P = 0.9, .AntCount = 12};
     auto first = StartedAlgorithm(kind, ScatteredCities(20, 3), with, 77);
     auto second = StartedAlgorithm(kind, ScatteredCities(20, 3), with, 77);
     auto other = StartedAlgorithm(kind, ScatteredCities(20, 3), with, 78);
@@ -309,8 +311,8 @@ TEST(Algorithms, SameStartSameRun) {
 
 // Plain AS through the dispatch is the tick as it always was.
 TEST(Algorithms, PlainAsIsTheTick) {
-  auto dispatched = StartedAlgorithm(AlgorithmKind::AS, kOliver30, {.ants = 30});
-  auto ticked = StartedRun(kOliver30, {.ants = 30});
+  auto dispatched = StartedAlgorithm(AlgorithmKind::AS, kOliver30, {.AntCount = 30});
+  auto ticked = StartedRun(kOliver30, {.AntCount = 30});
   for (int iteration = 0; iteration < 50; ++iteration) {
     Iterate(*dispatched);
     Tick(ticked->context);
@@ -321,9 +323,9 @@ TEST(Algorithms, PlainAsIsTheTick) {
 // With 2-opt the improved tours are the ones measured, deposited and recorded: the iteration is
 // the construction, the search on every ant, then the trail update.
 TEST(Algorithms, TwoOptToursAreTheOnesMeasuredAndDeposited) {
-  auto improved = StartedAlgorithm(AlgorithmKind::AS, kOliver30, {.ants = 30});
+  auto improved = StartedAlgorithm(AlgorithmKind::AS, kOliver30, {.AntCount = 30});
   improved->context.Problem.Search = LocalSearch::TwoOpt;
-  auto byHand = StartedAlgorithm(AlgorithmKind::AS, kOliver30, {.ants = 30});
+  auto byHand = StartedAlgorithm(AlgorithmKind::AS, kOliver30, {.AntCount = 30});
   ProblemState& state = byHand->context.Problem;
   BuildNeighbourLists(state, byHand->context.Colony.twoOpt);
   for (int iteration = 0; iteration < 20; ++iteration) {

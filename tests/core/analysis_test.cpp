@@ -58,7 +58,7 @@ TEST(BranchingFactor, CountsTheEdgesAboveEachCitysThreshold) {
 }
 
 TEST(BranchingFactor, FallsTowardsTwoAsTheColonySettles) {
-  auto made = StartedRun(ScatteredCities(12, 4), {.alfa = 2, .p = 0.7, .ants = 12});
+  auto made = StartedRun(ScatteredCities(12, 4), {.Alfa = 2, .P = 0.7, .AntCount = 12});
   EXPECT_EQ(BranchingFactor(made->context.Problem), 11) << "the start trail is uniform";
   for (int tick = 0; tick < 300; ++tick) Tick(made->context);
   EXPECT_LT(BranchingFactor(made->context.Problem), 2.5);
@@ -68,7 +68,7 @@ TEST(BranchingFactor, FallsTowardsTwoAsTheColonySettles) {
 // The whole file of a small fixed run; its numbers are the history's own doubles.
 TEST(HistoryCsv, BytesOfASmallRun) {
   auto made = MakeContext();
-  Configure(made->context.Problem, kSquare, {.ants = 3});
+  Configure(made->context.Problem, kSquare, {.AntCount = 3});
   ManualTimer timer;
   RunController run(made->context, timer);
   run.Start();

@@ -43,11 +43,13 @@ TEST_F(ColonyTest, TickAllocatesNothing) {
   const struct {
     const char* name;
     std::vector<Point> cities;
-    Parameters with;
+    ColonyParameters with;
   } cases[] = {
-      {"defaults", ScatteredCities(42, 1), {.ants = 42}},
-      {"no trail", ScatteredCities(42, 2), {.alfa = 1.5, .beta = 2.5, .p = 0, .c = 0, .ants = 42}},
-      {"coincident", std::vector<Point>(42, Point{1, 1}), {.ants = 42}},
+      {"defaults", ScatteredCities(42, 1), {.AntCount = 42}},
+      {"no trail",
+       ScatteredCities(42, 2),
+       {.Alfa = 1.5, .Beta = 2.5, .P = 0, .AntCount = 42, .C = 0}},
+      {"coincident", std::vector<Point>(42, Point{1, 1}), {.AntCount = 42}},
   };
   for (const auto& c : cases) {
     Start(c.cities, c.with);

@@ -32,7 +32,7 @@ TEST_F(ColonyTest, RunStartFillsDistancesAndTrailOverTheCitiesOnly) {
   State().Trail[5][1] = 7;
   State().IterationCount = 12;
   // The third city lies outside the map: distances use its true coordinates.
-  Start({{0, 0}, {3, 4}, {-6, -8}, {1e200, 1e200}}, {.c = 0.25});
+  Start({{0, 0}, {3, 4}, {-6, -8}, {1e200, 1e200}}, {.C = 0.25});
 
   EXPECT_EQ(State().IterationCount, 0);
   EXPECT_EQ(State().Distance[1][2], 5);
@@ -59,7 +59,7 @@ TEST_F(ColonyTest, RunStartDistanceOverflowIsAFloatError) {
 // --- Tour construction -------------------------------------------------------------------------
 
 TEST_F(ColonyTest, WorkedExampleOfTheFirstTick) {
-  Start(kSquare, {.alfa = 1, .beta = 1, .q = 100, .p = 0.5, .c = 0.000001, .ants = 2});
+  Start(kSquare, {.Alfa = 1, .Beta = 1, .Q = 100, .P = 0.5, .AntCount = 2, .C = 0.000001});
 
   std::array<double, 7> u{};
   for (std::size_t i = 1; i <= 6; ++i) u[i] = Rng().Next();
@@ -120,7 +120,7 @@ TEST_F(ColonyTest, EveryAntDrawsOnceAtEveryStep) {
     int draws;
   } cases[] = {{4, 1, 3}, {5, 10, 40}, {42, 42, 1722}};
   for (const auto& c : cases) {
-    Start(ScatteredCities(c.cities, 7), {.ants = c.ants});
+    Start(ScatteredCities(c.cities, 7), {.AntCount = c.ants});
     for (int tick = 0; tick < 3; ++tick) {
       const std::uint32_t before = Rng().State();
       Tick();
@@ -142,7 +142,7 @@ TEST_F(ColonyTest, StartCityRoundsTiesToEvenAndZeroBecomesTheLast) {
       {0xE0000000U, 4},  // 3.5
       {0xFFFFFFFFU, 4},  // just below 4
   };
-  Start(kSquare, {.ants = 1});
+  Start(kSquare, {.AntCount = 1});
   for (const auto& c : cases) {
     Rng().SetState(Earlier(c.draw));
     Construct();
@@ -165,7 +165,7 @@ TEST_F(ColonyTest, WheelBoundsAreStrictAndBelongToTheFirstCandidate) {
       {0x80000001U, 3}, {0xC0000000U, 1},  // R = 270, on bound 3
       {0xFFFFFFFFU, 4},
   };
-  Start(ScatteredCities(5, 3), {.alfa = 0, .beta = 0, .ants = 1});
+  Start(ScatteredCities(5, 3), {.Alfa = 0, .Beta = 0, .AntCount = 1});
   for (const auto& c : cases) {
     Rng().SetState(Earlier(c.draw, 2));
     Construct();
@@ -186,7 +186,7 @@ TEST_F(ColonyTest, LastTwoCitiesSwapOnlyStrictlyInsideTheSecondShare) {
       {0x00000000U, false}, {0x7FFFFFFFU, false}, {0x80000000U, false},  // R = 180 = bound 1
       {0x80000001U, true},  {0xFFFFFFFFU, true},
   };
-  Start(kSquare, {.alfa = 0, .beta = 0, .ants = 1});
+  Start(kSquare, {.Alfa = 0, .Beta = 0, .AntCount = 1});
   for (const auto& c : cases) {
     Rng().SetState(Earlier(c.draw, 3));
     Construct();
@@ -207,7 +207,7 @@ TEST_F(ColonyTest, CoincidentCityTakesTheWholeWheel) {
                                      {50, 50}, {90, 90}, {20, 70}};
   const auto together = [](int city) { return city == 2 || city == 4 || city == 5; };
   const int n = 7;
-  Start(cities, {.ants = 42});
+  Start(cities, {.AntCount = 42});
   for (int tick = 0; tick < 20; ++tick) {
     const std::uint32_t before = Rng().State();
     Tick();
@@ -241,7 +241,7 @@ TEST_F(ColonyTest, CoincidentCityTakesTheWholeWheel) {
 }
 
 TEST_F(ColonyTest, ToursOfLengthZeroLayNoTrail) {
-  Start({{5, 5}, {5, 5}, {5, 5}, {5, 5}, {5, 5}}, {.p = 0.5, .c = 2, .ants = 3});
+  Start({{5, 5}, {5, 5}, {5, 5}, {5, 5}, {5, 5}}, {.P = 0.5, .AntCount = 3, .C = 2});
   Tick();
   for (int k = 1; k <= 3; ++k) {
     EXPECT_TRUE(IsPermutation(State().AntTour[k], 5));
@@ -258,17 +258,17 @@ TEST_F(ColonyTest, WithoutAnyWeightTheAntsFallBackToVisibilityThenChance) {
   const struct {
     const char* name;
     std::vector<Point> cities;
-    Parameters weightless;
-    Parameters equivalent;
+    ColonyParameters weightless;
+    ColonyParameters equivalent;
   } cases[] = {
       {"no trail: visibility alone",
        ScatteredCities(9, 11),
-       {.alfa = 2, .beta = 1, .c = 0, .ants = 6},
-       {.alfa = 0, .beta = 1, .c = 1, .ants = 6}},
+       {.Alfa = 2, .Beta = 1, .AntCount = 6, .C = 0},
+       {.Alfa = 0, .Beta = 1, .AntCount = 6, .C = 1}},
       {"no visibility either: equal shares",
        {{0, 0}, {1e200, 0}, {1e200, 1e200}, {0, 1e200}, {5e199, 3e200}, {2e200, 2e200}},
-       {.alfa = 1, .beta = 2, .c = 0, .ants = 6},
-       {.alfa = 0, .beta = 0, .c = 1, .ants = 6}},
+       {.Alfa = 1, .Beta = 2, .AntCount = 6, .C = 0},
+       {.Alfa = 0, .Beta = 0, .AntCount = 6, .C = 1}},
   };
   for (const auto& c : cases) {
     const auto other = StartedRun(c.cities, c.weightless);
@@ -294,11 +294,11 @@ TEST_F(ColonyTest, OverflowRaisesFloatErrorAndLeavesNoInfinity) {
   const std::vector<Point> tiny = {{0, 0}, {1e-300, 0}, {1e-300, 1e-300}, {0, 1e-300}, {5e-301, 0}};
   const struct {
     const char* name;
-    Parameters with;
+    ColonyParameters with;
     bool inConstruction;
   } cases[] = {
-      {"visibility to the fifth power", {.beta = 5, .c = 1, .ants = 4}, true},
-      {"share of a tiny tour", {.beta = 0, .q = 1e300, .c = 1, .ants = 4}, false},
+      {"visibility to the fifth power", {.Beta = 5, .AntCount = 4, .C = 1}, true},
+      {"share of a tiny tour", {.Beta = 0, .Q = 1e300, .AntCount = 4, .C = 1}, false},
   };
   for (const auto& c : cases) {
     Start(tiny, c.with);

@@ -142,7 +142,7 @@ struct LiteralCase {
   const char* name;
   int cities;
   std::vector<Point> places;  // when empty: scattered cities
-  Parameters with;
+  ColonyParameters with;
   int ticks;
   bool overflows = false;  // the first tick raises FloatError
 };
@@ -173,7 +173,7 @@ std::vector<Point> Grid(int side, double spacing) {
 // The state the literal construction works on, started on the same cities and parameters as a
 // fast run.
 std::unique_ptr<ProblemState> LiteralTwin(const std::vector<Point>& cities,
-                                          const Parameters& with) {
+                                          const ColonyParameters& with) {
   auto literal = std::make_unique<ProblemState>();
   Configure(*literal, cities, with);
   StartRun(*literal);
@@ -222,19 +222,21 @@ TEST_P(LiteralConstructionTest, TickIsBitIdenticalToTheLiteralConstruction) {
 INSTANTIATE_TEST_SUITE_P(
     Colony, LiteralConstructionTest,
     ::testing::Values(
-        LiteralCase{"Defaults", 42, {}, {.ants = 42}, 80},
+        LiteralCase{"Defaults", 42, {}, {.AntCount = 42}, 80},
         LiteralCase{"FractionalExponents",
                     20,
                     {},
-                    {.alfa = 1.5, .beta = 2.5, .p = 0.7, .c = 0.5, .ants = 15},
+                    {.Alfa = 1.5, .Beta = 2.5, .P = 0.7, .AntCount = 15, .C = 0.5},
                     150},
-        LiteralCase{"EqualShares", 9, {}, {.alfa = 0, .beta = 0, .ants = 9}, 300},
-        LiteralCase{"StrongExponents", 30, {}, {.alfa = 5, .beta = 5, .p = 0.9, .ants = 30}, 150},
-        LiteralCase{"NoStartTrailNoMemory", 12, {}, {.alfa = 2, .p = 0, .c = 0, .ants = 12}, 200},
-        LiteralCase{"TrailUnderflows", 10, {}, {.q = 0, .p = 0.01, .c = 1, .ants = 8}, 250},
+        LiteralCase{"EqualShares", 9, {}, {.Alfa = 0, .Beta = 0, .AntCount = 9}, 300},
+        LiteralCase{
+            "StrongExponents", 30, {}, {.Alfa = 5, .Beta = 5, .P = 0.9, .AntCount = 30}, 150},
+        LiteralCase{
+            "NoStartTrailNoMemory", 12, {}, {.Alfa = 2, .P = 0, .AntCount = 12, .C = 0}, 200},
+        LiteralCase{"TrailUnderflows", 10, {}, {.Q = 0, .P = 0.01, .AntCount = 8, .C = 1}, 250},
         // A settled colony: the trail of the edges no ant takes any more fades to nothing, edge by
         // edge, while the tour's own edges stay strong.
-        LiteralCase{"FadedTrailBesideTheTour", 12, {}, {.beta = 5, .p = 0.3, .ants = 12}, 900},
+        LiteralCase{"FadedTrailBesideTheTour", 12, {}, {.Beta = 5, .P = 0.3, .AntCount = 12}, 900},
         LiteralCase{"CoincidentCities",
                     0,
                     {{10, 10},
@@ -247,19 +249,22 @@ INSTANTIATE_TEST_SUITE_P(
                      {30, 90},
                      {80, 20},
                      {60, 40}},
-                    {.beta = 2, .ants = 10},
+                    {.Beta = 2, .AntCount = 10},
                     200},
         // Visibilities in the subnormal range of doubles and below it, where a double and its
         // remainder no longer hold an extended value exactly.
         LiteralCase{
-            "VisibilityBelowTheDoubleRange", 0, Grid(3, 1000), {.beta = 103, .ants = 9}, 30},
+            "VisibilityBelowTheDoubleRange", 0, Grid(3, 1000), {.Beta = 103, .AntCount = 9}, 30},
         // Weights near the top of the double range: sums beyond 2^1000, and then beyond it.
-        LiteralCase{
-            "HugeWeights", 0, Grid(3, 2e-61), {.beta = 5, .q = 0, .p = 1, .c = 1, .ants = 9}, 50},
+        LiteralCase{"HugeWeights",
+                    0,
+                    Grid(3, 2e-61),
+                    {.Beta = 5, .Q = 0, .P = 1, .AntCount = 9, .C = 1},
+                    50},
         LiteralCase{"WeightSumOverflows",
                     0,
                     Grid(3, 1.5e-62),
-                    {.beta = 5, .q = 0, .p = 1, .c = 1, .ants = 3},
+                    {.Beta = 5, .Q = 0, .P = 1, .AntCount = 3, .C = 1},
                     5,
                     true}),
     [](const ::testing::TestParamInfo<LiteralCase>& row) { return row.param.name; });
@@ -286,7 +291,7 @@ void CompareOneTick(ProblemState& fast, ColonyWorkspace& work, ProblemState& lit
 // rounded sum can lie on either side of the draw.
 TEST(LiteralConstructionOnTheBounds, DrawsOnAndBesideABoundChooseAsTheLiteralConstruction) {
   const std::vector<Point> cities = ScatteredCities(42, 3);
-  const Parameters with{.alfa = 0, .beta = 0, .ants = 5};
+  const ColonyParameters with{.Alfa = 0, .Beta = 0, .AntCount = 5};
   const auto made = StartedRun(cities, with);
   auto literal = LiteralTwin(cities, with);
   ProblemState& fast = made->context.Problem;
@@ -324,7 +329,7 @@ TEST(LiteralConstructionOnTheBounds, DrawsOnAndBesideABoundChooseAsTheLiteralCon
 TEST(LiteralConstructionOnTheBounds, DrawsNearOneChooseAsTheLiteralConstruction) {
   for (const int cities : {6, 12, 20, 30, 36, 42}) {
     const std::vector<Point> places = ScatteredCities(cities, 6);
-    const Parameters with{.ants = 4};
+    const ColonyParameters with{.AntCount = 4};
     const auto made = StartedRun(places, with);
     auto literal = LiteralTwin(places, with);
     ProblemState& fast = made->context.Problem;
@@ -349,7 +354,7 @@ TEST(LiteralConstructionOnTheBounds, DrawsNearOneChooseAsTheLiteralConstruction)
 TEST(LiteralConstructionOnTheBounds,
      WeightsFarBelowTheirRowsLargestChooseAsTheLiteralConstruction) {
   const std::vector<Point> cities = ScatteredCities(16, 4);
-  const Parameters with{.alfa = 1, .beta = 0, .q = 0, .p = 1, .ants = 16};
+  const ColonyParameters with{.Alfa = 1, .Beta = 0, .Q = 0, .P = 1, .AntCount = 16};
   const auto made = StartedRun(cities, with);
   auto literal = LiteralTwin(cities, with);
   ProblemState& fast = made->context.Problem;
@@ -378,14 +383,14 @@ TEST(LiteralConstructionAcrossRuns, NothingCarriesOverFromAnEarlierRun) {
   std::vector<Point> moved = original;
   moved[3] = {moved[3].x + 7, moved[3].y};
   const struct {
-    Parameters with;
+    ColonyParameters with;
     const std::vector<Point>* cities;
-  } runs[] = {{{.beta = 1, .ants = 10}, &original},
-              {{.beta = 2, .ants = 10}, &original},
-              {{.beta = 2, .ants = 10}, &moved},
-              {{.beta = 1, .ants = 10}, &moved},
-              {{.alfa = 1.5, .beta = 1, .ants = 10}, &original},
-              {{.beta = 1, .ants = 10}, &moved}};
+  } runs[] = {{{.Beta = 1, .AntCount = 10}, &original},
+              {{.Beta = 2, .AntCount = 10}, &original},
+              {{.Beta = 2, .AntCount = 10}, &moved},
+              {{.Beta = 1, .AntCount = 10}, &moved},
+              {{.Alfa = 1.5, .Beta = 1, .AntCount = 10}, &original},
+              {{.Beta = 1, .AntCount = 10}, &moved}};
   const auto made = MakeContext();
   ProblemState* fast = &made->context.Problem;
   RandomSource& random = made->context.Random;

@@ -31,7 +31,7 @@ class TrailUpdateTest : public ColonyTest {
  protected:
   void SetUp() override {
     ColonyTest::SetUp();
-    Start({{0, 0}, {80, 0}, {80, 80}, {0, 80}}, {.q = 100, .p = 0.5, .c = 2, .ants = 1});
+    Start({{0, 0}, {80, 0}, {80, 80}, {0, 80}}, {.Q = 100, .P = 0.5, .AntCount = 1, .C = 2});
   }
 };
 
@@ -123,7 +123,7 @@ TEST_F(TrailUpdateTest, RunBestStartsAfreshOnTheFirstTickOnly) {
 
 // Tours longer than any fixed start value still make the first iteration's bests.
 TEST_F(ColonyTest, TheFirstIterationSetsBothBestsHoweverLongItsTours) {
-  Start({{0, 0}, {1e300, 0}, {1e300, 1e300}, {0, 1e300}}, {.q = 0, .ants = 3});
+  Start({{0, 0}, {1e300, 0}, {1e300, 1e300}, {0, 1e300}}, {.Q = 0, .AntCount = 3});
   Tick();
   EXPECT_GT(State().BestLengthGlobal, 1e300);
   EXPECT_EQ(State().BestLengthIteration, State().BestLengthGlobal);
@@ -136,10 +136,10 @@ TEST_F(ColonyTest, TheFirstIterationSetsBothBestsHoweverLongItsTours) {
 }
 
 TEST_F(ColonyTest, SecondRunIgnoresTheFirstRunsBest) {
-  Start(kSquare, {.ants = 4});
+  Start(kSquare, {.AntCount = 4});
   for (int tick = 0; tick < 5; ++tick) Tick();
   ASSERT_LT(State().BestLengthGlobal, 386.3);
-  Start({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {50, 120}}, {.ants = 4});
+  Start({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {50, 120}}, {.AntCount = 4});
   Tick();
   EXPECT_GT(State().BestLengthGlobal, 400);
   EXPECT_EQ(State().BestLengthGlobal, State().BestLengthIteration);

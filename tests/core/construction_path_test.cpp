@@ -32,7 +32,7 @@ bool QuickRowsFilled(const ColonyWorkspace& work) {
 struct PathCase {
   const char* name;
   std::vector<Point> cities;
-  Parameters with;
+  ColonyParameters with;
   bool quickWhereBuilt;  // the map and parameters allow the quick path
 };
 
@@ -56,15 +56,15 @@ TEST_P(ConstructionPathTest, ATickTakesTheQuickPathOnlyWhereTheCoreHasIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Colony, ConstructionPathTest,
-    ::testing::Values(PathCase{"Defaults", ScatteredCities(20, 7), {.ants = 20}, true},
-                      PathCase{"TrailExponentZero", ScatteredCities(42, 3), {.alfa = 0}, true},
+    ::testing::Values(PathCase{"Defaults", ScatteredCities(20, 7), {.AntCount = 20}, true},
+                      PathCase{"TrailExponentZero", ScatteredCities(42, 3), {.Alfa = 0}, true},
                       PathCase{"FractionalTrailExponent",
                                ScatteredCities(20, 7),
-                               {.alfa = 1.5, .ants = 20},
+                               {.Alfa = 1.5, .AntCount = 20},
                                false},
                       PathCase{"CoincidentCities",
                                {{10, 10}, {50, 50}, {10, 10}, {80, 20}, {30, 90}, {60, 40}},
-                               {.ants = 6},
+                               {.AntCount = 6},
                                false}),
     [](const ::testing::TestParamInfo<PathCase>& row) { return row.param.name; });
 

@@ -12,13 +12,14 @@ namespace {
 
 struct Problem {
   std::vector<Point> cities;
-  Parameters with;
+  ColonyParameters with;
 };
 
 // Different sizes, exponents and persistence, so that the working arrays and the visibility
 // caches of the two differ everywhere.
-const Problem kFirst = {ScatteredCities(42, 3), {.ants = 42}};
-const Problem kSecond = {ScatteredCities(17, 8), {.alfa = 1.5, .beta = 2.5, .p = 0.8, .ants = 9}};
+const Problem kFirst = {ScatteredCities(42, 3), {.AntCount = 42}};
+const Problem kSecond = {ScatteredCities(17, 8),
+                         {.Alfa = 1.5, .Beta = 2.5, .P = 0.8, .AntCount = 9}};
 
 constexpr int kTicks = 60;
 

@@ -181,7 +181,7 @@ void Play(Context& context, int iterations) {
 // the same random start equals a fresh program's first run.
 TEST(RuleRunState, ClearingTheProblemLeavesNoMmasState) {
   auto used = MakeContext();
-  Configure(used->context.Problem, kOliver30, {.p = 0.5, .ants = 30});
+  Configure(used->context.Problem, kOliver30, {.P = 0.5, .AntCount = 30});
   used->context.Problem.Algorithm = AlgorithmKind::MMAS;
   Play(used->context, 1200);
   ASSERT_GT(used->context.Rules.Restarts, 0);
@@ -190,7 +190,7 @@ TEST(RuleRunState, ClearingTheProblemLeavesNoMmasState) {
 
   auto fresh = MakeContext();
   for (Context* context : {&used->context, &fresh->context}) {
-    Configure(context->Problem, kOliver30, {.beta = 2, .ants = 20});
+    Configure(context->Problem, kOliver30, {.Beta = 2, .AntCount = 20});
     context->Problem.Algorithm = AlgorithmKind::AS;
     context->Random.SetState(77);
     Play(*context, 200);
@@ -203,7 +203,7 @@ TEST(RuleRunState, ClearingTheProblemLeavesNoMmasState) {
 TEST(RuleRunState, EachStartIsFreshAndAFailedOneChangesNothing) {
   auto made = MakeContext();
   ProblemState& state = made->context.Problem;
-  Configure(state, kOliver30, {.p = 0.5, .ants = 30});
+  Configure(state, kOliver30, {.P = 0.5, .AntCount = 30});
   state.Algorithm = AlgorithmKind::MMAS;
   Play(made->context, 1200);
   ASSERT_GT(made->context.Rules.Restarts, 0);
@@ -229,7 +229,7 @@ TEST(RuleRunState, EachStartIsFreshAndAFailedOneChangesNothing) {
 TEST(RankBased, TheBestAntsLayByTheirRankAndTheRunBestTourWTimes) {
   auto made = MakeContext();
   ProblemState& state = made->context.Problem;
-  Configure(state, kOliver30, {.q = 100, .p = 0.5, .c = 0.01, .ants = 12});
+  Configure(state, kOliver30, {.Q = 100, .P = 0.5, .AntCount = 12, .C = 0.01});
   state.Algorithm = AlgorithmKind::RAS;
   state.RankWeight = 4;
   StartAlgorithmRun(state, made->context.Rules);

@@ -20,7 +20,7 @@ class RunControllerTest : public ::testing::Test {
     controller.OnShow = [this] { ++shown; };
   }
   Context& Ctx() { return made->context; }
-  void Configure(const std::vector<Point>& cities, const Parameters& with = {.ants = 4}) {
+  void Configure(const std::vector<Point>& cities, const ColonyParameters& with = {.AntCount = 4}) {
     ::Configure(Ctx().Problem, cities, with);
   }
 
@@ -87,7 +87,7 @@ TEST_F(RunControllerTest, PauseContinueHoldAndStop) {
 TEST_F(RunControllerTest, AnErrorStopsTheRunBeforeItGoesOnAndKeepsTheHistory) {
   // The share of a tiny tour overflows on the second iteration's deposit at the latest.
   Configure({{0, 0}, {1e-300, 0}, {1e-300, 1e-300}, {0, 1e-300}, {5e-301, 0}},
-            {.beta = 0, .q = 1e300, .c = 1, .ants = 4});
+            {.Beta = 0, .Q = 1e300, .AntCount = 4, .C = 1});
   controller.Start();
   std::size_t before = 0;
   EXPECT_THROW(
@@ -149,7 +149,7 @@ RunController::Clock SteppingClock() {
 }
 
 TEST_F(RunControllerTest, AtTheMaximumATickFillsAFrameAndShowsItOnce) {
-  Configure(ScatteredCities(12, 2), {.ants = 12});
+  Configure(ScatteredCities(12, 2), {.AntCount = 12});
   controller.SetClock(SteppingClock());
   controller.SetSpeed(RunSpeed::Maximum);
   controller.Start();
@@ -167,7 +167,7 @@ TEST_F(RunControllerTest, AtTheMaximumATickFillsAFrameAndShowsItOnce) {
 TEST(RunSpeeds, EverySpeedComputesTheSameRun) {
   const auto runAt = [](RunSpeed speed) {
     auto made = MakeContext();
-    ::Configure(made->context.Problem, ScatteredCities(20, 6), {.alfa = 1.5, .ants = 15});
+    ::Configure(made->context.Problem, ScatteredCities(20, 6), {.Alfa = 1.5, .AntCount = 15});
     ManualTimer timer;
     RunController run(made->context, timer);
     run.SetClock(SteppingClock());
@@ -189,7 +189,7 @@ TEST(RunSpeeds, EverySpeedComputesTheSameRun) {
 
 TEST_F(RunControllerTest, AFaultInAFrameStopsAfterTheIterationsBeforeItAndShowsThem) {
   Configure({{0, 0}, {1e-300, 0}, {1e-300, 1e-300}, {0, 1e-300}, {5e-301, 0}},
-            {.beta = 0, .q = 1e300, .c = 1, .ants = 4});
+            {.Beta = 0, .Q = 1e300, .AntCount = 4, .C = 1});
   controller.SetClock(SteppingClock());
   controller.SetSpeed(RunSpeed::Maximum);
   controller.Start();
@@ -214,7 +214,7 @@ TEST(RunMeasures, TurnedOffTheRunIsTheSameAndTheEntriesHoldTheBestsAlone) {
   constexpr std::size_t kIterations = 400;
   const auto runWith = [](AlgorithmKind algorithm, bool twoOpt, double p, bool measuring) {
     auto made = MakeContext();
-    ::Configure(made->context.Problem, ScatteredCities(20, 6), {.beta = 2, .p = p, .ants = 15});
+    ::Configure(made->context.Problem, ScatteredCities(20, 6), {.Beta = 2, .P = p, .AntCount = 15});
     made->context.Problem.Algorithm = algorithm;
     made->context.Problem.Search = twoOpt ? LocalSearch::TwoOpt : LocalSearch::None;
     ManualTimer timer;

@@ -134,7 +134,7 @@ TEST(RunObservers, AnErrorEndsTheTellingAndLeavesTheListWhole) {
 class RunObserversOfAController : public ::testing::Test {
  protected:
   RunObserversOfAController() : controller(Ctx(), timer) {
-    ::Configure(Ctx().Problem, ScatteredCities(12, 2), {.ants = 12});
+    ::Configure(Ctx().Problem, ScatteredCities(12, 2), {.AntCount = 12});
     controller.OnShow = [this] { log.push_back("panel"); };
     controller.OnGoingChanged = [this](bool going) { log.push_back(going ? "goes" : "stops"); };
     Ctx().Observers.Subscribe(first);

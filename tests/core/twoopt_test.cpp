@@ -94,7 +94,7 @@ class TwoOptTest : public ::testing::Test {
   ProblemState& State() { return made_->context.Problem; }
   TwoOptWorkspace& Work() { return *work_; }
   void Start(const std::vector<Point>& cities, int ants = 1) {
-    Configure(State(), cities, {.ants = ants});
+    Configure(State(), cities, {.AntCount = ants});
     StartRun(State());
     BuildNeighbourLists(State(), Work());
   }

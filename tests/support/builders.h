@@ -11,6 +11,7 @@
 #include "src/core/exact/colony.h"
 #include "src/core/optimum/optimum.h"
 #include "src/core/problem/citylist.h"
+#include "src/core/problem/parameters.h"
 #include "src/core/problem/setup.h"
 #include "src/core/run/context.h"
 #include "tests/support/scripted_dialogs.h"
@@ -21,25 +22,16 @@ struct Point {
   double y;
 };
 
-// The parameter panel's defaults, with ten ants.
-struct Parameters {
-  double alfa = 1;
-  double beta = 1;
-  double q = 100;
-  double p = 0.5;
-  double c = 0.000001;
-  int ants = 10;
-};
-
-// The parameters and the cities on a 100 by 100 map.
+// The parameters (the panel's defaults where not given: ALFA, BETA, Q, P, the ants and C) and the
+// cities on a 100 by 100 map; the rule and its own parameters stay as they are.
 inline void Configure(ProblemState& state, const std::vector<Point>& cities,
-                      const Parameters& with) {
-  state.Alfa = with.alfa;
-  state.Beta = with.beta;
-  state.Q = with.q;
-  state.P = with.p;
-  state.C = with.c;
-  state.AntCount = with.ants;
+                      const ColonyParameters& with) {
+  state.Alfa = with.Alfa;
+  state.Beta = with.Beta;
+  state.Q = with.Q;
+  state.P = with.P;
+  state.C = with.C;
+  state.AntCount = with.AntCount;
   state.XMax = 100;
   state.YMax = 100;
   state.CityCount = static_cast<std::int32_t>(cities.size());
@@ -92,7 +84,7 @@ inline std::unique_ptr<TestContext> MakeContext(char separator = '.') {
 
 // The run started on these cities, the random source at 0.
 inline std::unique_ptr<TestContext> StartedRun(const std::vector<Point>& cities,
-                                               const Parameters& with) {
+                                               const ColonyParameters& with) {
   auto made = MakeContext();
   Configure(made->context.Problem, cities, with);
   StartRun(made->context.Problem);

@@ -63,7 +63,7 @@ class ColonyTest : public ::testing::Test {
   ProblemState& State() { return made_->context.Problem; }
   RandomSource& Rng() { return made_->context.Random; }
   Context& TheContext() { return made_->context; }
-  void Start(const std::vector<Point>& cities, const Parameters& with) {
+  void Start(const std::vector<Point>& cities, const ColonyParameters& with) {
     Configure(State(), cities, with);
     StartRun(State());
   }
