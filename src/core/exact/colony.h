@@ -2,9 +2,11 @@
 // best tours.
 #pragma once
 
-#include "src/core/exact/colonyworkspace.h"
 #include "src/core/problem/setup.h"
 #include "src/core/support/support.h"
+
+// The construction's working arrays; only the construction itself needs to see them.
+struct ColonyWorkspace;
 
 // Run start on the state: IterationCount 0, the distance matrix, the trail C over 1..N. When a
 // distance does not fit a double it raises FloatError and changes nothing.

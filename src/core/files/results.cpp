@@ -97,27 +97,3 @@ void SaveRouteMap(FileSink& sink, const std::string& path, const Canvas& map) {
     throw FileCreateError(path, error);
   }
 }
-
-void ClearProblemState(ProblemState& state) {
-  const int n = state.CityCount;
-  for (int i = 1; i <= n; ++i) {
-    state.CityX[i] = 0;
-    state.CityY[i] = 0;
-    state.TourLength[i] = 0;
-    state.BestTourGlobal[i] = 0;
-    state.BestTourIteration[i] = 0;
-    for (int j = 1; j <= n; ++j) {
-      state.Distance[i][j] = 0;
-      state.Trail[i][j] = 0;
-      state.TrailDeposit[i][j] = 0;
-      state.ChoiceWeight[i][j] = 0;
-      state.AntTour[i][j] = 0;
-    }
-  }
-  state.CityCount = 0;
-}
-
-void ClearProblem(Context& context) {
-  ClearProblemState(context.Problem);
-  context.Rules = RuleRunState{};
-}

@@ -1,11 +1,10 @@
-// The report of a run, the route bitmap, and the clearing of a problem.
+// The report of a run and the route bitmap.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "src/core/problem/setup.h"
-#include "src/core/run/context.h"
 #include "toolkit/plain/canvas.h"
 #include "toolkit/plain/filesink.h"
 
@@ -25,11 +24,6 @@ void WriteReport(FileSink& sink, const std::string& path, const ProblemState& st
 // The whole map as a Windows bitmap, through the sink. A failing step raises FileCreateError,
 // whose text names the path before the cause.
 void SaveRouteMap(FileSink& sink, const std::string& path, const Canvas& map);
-
-// Zeroes the cities, matrices and tours of 1..N, then the city count.
-void ClearProblemState(ProblemState& state);
-// "Limpar": the problem state cleared as above, and nothing left of the rule's run state.
-void ClearProblem(Context& context);
 
 // UTF-8 to Windows-1252; a character the code page lacks becomes "?".
 std::string ToWindows1252(const std::string& utf8);

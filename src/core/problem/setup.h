@@ -94,3 +94,6 @@ struct ProblemState {
 // everything else stay as they are.
 ColonyParameters ParametersOf(const ProblemState& state);
 void SetParameters(ProblemState& state, const ColonyParameters& parameters);
+
+// Zeroes the cities, matrices and tours of 1..N, then the city count.
+void ClearProblemState(ProblemState& state);

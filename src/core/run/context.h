@@ -33,3 +33,10 @@ struct Context {
   RunObservers Observers;
   DialogHost& Dialogs;
 };
+
+// "Limpar": the problem state cleared as ClearProblemState clears it, and nothing left of the
+// rule's run state.
+inline void ClearProblem(Context& context) {
+  ClearProblemState(context.Problem);
+  context.Rules = RuleRunState{};
+}
