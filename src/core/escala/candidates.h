@@ -47,8 +47,10 @@ template <typename Length>
 CandidateLists BuildCandidateLists(const CityIndex& index, const Length& length, int k,
                                    int threads) {
   CandidateLists lists = EmptyCandidateLists(index.Count(), k);
+  const std::span<const std::uint32_t> order = index.Order();
   ForEachRowBlock(index.Count(), threads, [&](int begin, int end, std::vector<Neighbour>& scratch) {
-    for (int city = begin; city < end; ++city) {
+    for (int row = begin; row < end; ++row) {
+      const int city = order.empty() ? row : static_cast<int>(order[static_cast<std::size_t>(row)]);
       NearestCities(
           index, length, city, k, scratch,
           lists.Cities.data() + static_cast<std::size_t>(city) * static_cast<std::size_t>(k));

@@ -7,7 +7,7 @@
 
 namespace {
 
-// Leaves of this many cities measured fastest for the candidate lists of 100,000 cities.
+// Leaves of 6, 16 or 24 cities built the lists of 100,000 cities no faster.
 constexpr std::size_t LeafSize = 10;
 
 // TSPLIB's earth radius for GEO, in km.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <nanoflann.hpp>
@@ -60,6 +61,14 @@ class CityIndex {
   }
 
   bool HasTree() const { return plane_ || sphere_; }
+
+  // The cities in the order of the tree's leaves, where neighbours sit together; empty without a
+  // tree. Queries taken in this order find their cities in the cache.
+  std::span<const std::uint32_t> Order() const {
+    if (plane_) return plane_->tree.vAcc;
+    if (sphere_) return sphere_->tree.vAcc;
+    return {};
+  }
 
  private:
   template <int Dim>
