@@ -31,13 +31,13 @@ Instance RandomMap(int n) {
   return instance;
 }
 
-#ifdef VOREL_SHARED_INSTANCES
-// The cities of an EUC_2D file's NODE_COORD_SECTION, lines "i x y", without the file reader.
+// The cities of an EUC_2D file's NODE_COORD_SECTION, lines "i x y", without the file reader; no
+// city when the file is not beside the checkout.
 Instance MonaLisa() {
   Instance instance;
   instance.Name = "mona-lisa100K";
   instance.Type = EdgeWeightType::Euc2d;
-  std::ifstream file(VOREL_SHARED_INSTANCES "/mona-lisa100K.tsp");
+  std::ifstream file(VOREL_SHARED_INSTANCES_DIR "/mona-lisa100K.tsp");
   std::string line;
   while (std::getline(file, line) && line.rfind("NODE_COORD_SECTION", 0) != 0) {
   }
@@ -52,11 +52,10 @@ Instance MonaLisa() {
   instance.Cities = static_cast<std::int32_t>(instance.X.size());
   return instance;
 }
-#endif
 
 void BuildEach(benchmark::State& bench, const Instance& instance) {
   if (instance.Count() < 2) {
-    bench.SkipWithError("no cities");
+    bench.SkipWithError("no mona-lisa100K.tsp beside the checkout");
     return;
   }
   const int threads = static_cast<int>(bench.range(0));
@@ -72,12 +71,10 @@ void BM_CandidateListsRandom(benchmark::State& bench) {
 }
 BENCHMARK(BM_CandidateListsRandom)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-#ifdef VOREL_SHARED_INSTANCES
 void BM_CandidateListsMonaLisa(benchmark::State& bench) {
   BuildEach(bench, MonaLisa());
 }
 BENCHMARK(BM_CandidateListsMonaLisa)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-#endif
 
 void BM_CityIndex(benchmark::State& bench) {
   const Instance instance = RandomMap(100000);
@@ -94,7 +91,7 @@ BENCHMARK(BM_CityIndex)->Unit(benchmark::kMillisecond);
 void TourEach(benchmark::State& bench, const Instance& instance) {
   const int n = instance.Count();
   if (n < 2) {
-    bench.SkipWithError("no cities");
+    bench.SkipWithError("no mona-lisa100K.tsp beside the checkout");
     return;
   }
   const CityIndex index(instance);
@@ -137,11 +134,9 @@ void BM_NearestNeighbourTourRandom(benchmark::State& bench) {
 }
 BENCHMARK(BM_NearestNeighbourTourRandom)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-#ifdef VOREL_SHARED_INSTANCES
 void BM_NearestNeighbourTourMonaLisa(benchmark::State& bench) {
   TourEach(bench, MonaLisa());
 }
 BENCHMARK(BM_NearestNeighbourTourMonaLisa)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-#endif
 
 }  // namespace

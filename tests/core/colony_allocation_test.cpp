@@ -1,9 +1,9 @@
-// The tick allocates nothing.
+// The tick allocates nothing, as this test program's allocation functions count.
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/support/allocations.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/builders.h"
 #include "tests/support/colony_helpers.h"
 
@@ -23,9 +23,10 @@ TEST_F(ColonyTest, TickAllocatesNothing) {
   };
   for (const auto& c : cases) {
     Start(c.cities, c.with);
-    StartCountingAllocations();
+    allocation_count::Start();
     for (int tick = 0; tick < 10; ++tick) Tick();
-    EXPECT_EQ(StopCountingAllocations().Count, 0) << c.name;
+    allocation_count::Stop();
+    EXPECT_EQ(allocation_count::Count(), 0) << c.name;
   }
 }
 
