@@ -68,7 +68,8 @@ CandidateLists BuildCandidateLists(const Instance& instance, int k, int threads)
     case EdgeWeightType::Geo:
       break;
   }
-  // metric::Geo's length is defined with the instance reader, not yet in the core; until then
-  // GEO lists come from the template above with the caller's length.
+  // metric::Geo's length comes with the instance reader, not yet in the core, so that naming it
+  // here would leave the program unlinked; until it is (and WithMetric can replace this switch),
+  // GEO lists come from the template with the caller's length.
   throw RangeError();
 }

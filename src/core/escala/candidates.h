@@ -25,10 +25,11 @@ struct CandidateLists {
 
 // The lists under the instance's own metric, k in 1..n - 1 (else RangeError). The rows are split
 // over `threads` threads (1 or less: the calling thread alone); the lists never depend on it.
+// GEO raises RangeError for now: metric::Geo's length is not in the core yet.
 CandidateLists BuildCandidateLists(const Instance& instance, int k, int threads = 1);
 
-// The same under `length(a, b)`, which must be the metric of the instance the index was built
-// from (or one ordered the same way), for a caller that already holds both.
+// The same under `length(a, b)`, the metric of the index's instance as the caller holds it: the
+// index bounds how far to look by that metric's rounding, so no other length will do.
 template <typename Length>
 CandidateLists BuildCandidateLists(const CityIndex& index, const Length& length, int k,
                                    int threads = 1);

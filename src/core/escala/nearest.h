@@ -25,10 +25,10 @@ inline bool Nearer(const Neighbour& a, const Neighbour& b) {
   return a.Length < b.Length || (a.Length == b.Length && a.City < b.City);
 }
 
-// The tree holds the cities in a space whose distance every coordinate metric is a
-// non-decreasing function of (the plane, or for GEO the chords of the unit sphere), so that the
-// cities within some metric length of a city lie within a distance of it there that the index
-// can bound. The metric itself is the caller's `length(a, b)`: the tree only says where to look.
+// The tree holds the cities in a space where the cities within a metric length of a city lie
+// within a distance of it that ReachSquared bounds: the plane for the coordinate metrics, the
+// chords of the unit sphere for GEO. The metric itself is the caller's `length(a, b)`: the tree
+// only says how far to look.
 // EXPLICIT has no tree: its queries scan the matrix row. Queries are const and may run on many
 // threads at once.
 class CityIndex {
