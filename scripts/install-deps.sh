@@ -8,7 +8,7 @@ set -euo pipefail
 # bring along: libqt6opengl6-dev does.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev
           qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-comic-neue fonts-dejavu-core
-          libglpk-dev)
+          libglpk-dev libnanoflann-dev)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
              clang libclang-rt-dev clang-format python3 acl attr
