@@ -120,16 +120,11 @@ void OrOpt(const Matrix& w, std::vector<int>& t, bool& improved) {
         if (backward < best) best = backward, bestAt = k, bestReversed = true;
       }
       if (bestAt < 0) continue;
-      std::vector<int> segment(t.begin() + 1, t.begin() + 1 + length);
-      if (bestReversed) std::reverse(segment.begin(), segment.end());
-      std::vector<int> rest;
-      rest.reserve(t.size());
-      rest.push_back(t[0]);
-      for (int k = length + 1; k < n; ++k) {
-        rest.push_back(t[static_cast<std::size_t>(k)]);
-        if (k == bestAt) rest.insert(rest.end(), segment.begin(), segment.end());
-      }
-      t = std::move(rest);
+      // The segment moves in place to follow t[bestAt]: the cities between go before it.
+      const auto segment = t.begin() + 1;
+      const auto after = t.begin() + bestAt + 1;
+      const auto moved = std::rotate(segment, segment + length, after);
+      if (bestReversed) std::reverse(moved, after);
       improved = true;
     }
   }
