@@ -1,39 +1,11 @@
-// The tick allocates nothing: this test program's allocation functions count while asked to.
-#include <atomic>
-#include <cstdlib>
-#include <new>
+// The tick allocates nothing, as this test program's allocation functions count.
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/allocation_count.h"
 #include "tests/support/builders.h"
 #include "tests/support/colony_helpers.h"
-
-// --- Allocation counter ------------------------------------------------------------------------
-// Replaces the global allocation functions of this test program; they only count while asked to.
-
-namespace {
-std::atomic<bool> countingAllocations{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-// The replacements pair malloc with free, which GCC cannot see through once it inlines them.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (countingAllocations.load(std::memory_order_relaxed)) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-  }
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-  std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-  std::free(memory);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -51,11 +23,10 @@ TEST_F(ColonyTest, TickAllocatesNothing) {
   };
   for (const auto& c : cases) {
     Start(c.cities, c.with);
-    allocations = 0;
-    countingAllocations = true;
+    allocation_count::Start();
     for (int tick = 0; tick < 10; ++tick) Tick();
-    countingAllocations = false;
-    EXPECT_EQ(allocations.load(), 0) << c.name;
+    allocation_count::Stop();
+    EXPECT_EQ(allocation_count::Count(), 0) << c.name;
   }
 }
 

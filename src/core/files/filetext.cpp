@@ -45,6 +45,10 @@ std::string Quoted(std::string_view value, bool utf8) {
   return "\"" + Shown(value, utf8) + "\"";
 }
 
+std::string Counted(std::int64_t count, const char* one, const char* many) {
+  return IntText(count) + " " + (count == 1 ? one : many);
+}
+
 namespace {
 
 std::string HexByte(unsigned char byte) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ std::string Quoted(std::string_view value, bool utf8);
 inline constexpr const char* kNoCoordinates = "O arquivo não tem coordenadas";
 inline constexpr const char* kNoCities = "O arquivo não tem cidades";
 inline constexpr const char* kEmpty = "O arquivo está vazio";
+
+// "1 cidade", "2 cidades".
+std::string Counted(std::int64_t count, const char* one, const char* many);
 
 // --- Characters and tokens -----------------------------------------------------------------------
 

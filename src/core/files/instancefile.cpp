@@ -39,7 +39,8 @@ std::string Text(std::int64_t value) {
 }
 
 std::string TooFewCities(std::int64_t count) {
-  return "O arquivo tem " + Text(count) + " cidades; o mínimo é " + Text(InstanceCityMinimum);
+  return "O arquivo tem " + filetext::Counted(count, "cidade", "cidades") + "; o mínimo é " +
+         Text(InstanceCityMinimum);
 }
 
 // A text of the file kept in the instance: UTF-8 as it is, any other byte of a Windows-1252
@@ -366,12 +367,12 @@ class TsplibInstanceReader {
     return lines.Number();
   }
 
-  // A section holds exactly what the file's header asks of it; `what` names its items and
-  // `demand` says who asks how many.
-  void CheckCount(const Section& section, std::int64_t expected, const std::string& what,
-                  const std::string& demand) const {
+  // A section holds exactly what the file's header asks of it; `demand` says who asks how many.
+  void CheckCount(const Section& section, std::int64_t expected, const std::string& demand) const {
     const std::string name(section.name);
-    const std::string found = Text(section.items) + " " + what;
+    const std::string found = &section == &weights_
+                                  ? filetext::Counted(section.items, "número", "números")
+                                  : filetext::Counted(section.items, "cidade", "cidades");
     if (section.items == expected) return;
     if (section.items > expected) {
       RefuseAt(LineOfItem(section, expected), name + " tem " + found + ", mas " + demand);
@@ -389,7 +390,7 @@ class TsplibInstanceReader {
   // has no DIMENSION.
   std::int64_t CitiesOf(const Section& section) const {
     if (dimensionLine_ != 0) {
-      CheckCount(section, dimension_, "cidades", DimensionDemand());
+      CheckCount(section, dimension_, DimensionDemand());
       return dimension_;
     }
     if (section.items > InstanceCityLimit) {
@@ -487,14 +488,14 @@ class TsplibInstanceReader {
     if (weights_.headerLine == 0) Refuse("O arquivo EXPLICIT não tem EDGE_WEIGHT_SECTION");
     const Cells cells = CellsOf(format_);
     const std::int64_t expected = CellCount(cells, n);
-    CheckCount(weights_, expected, "números",
+    CheckCount(weights_, expected,
                "EDGE_WEIGHT_FORMAT " + std::string(formatName_) + " de " + Text(n) +
                    " cidades pede " + Text(expected));
     const Section* shown = display_.headerLine != 0 ? &display_
                            : nodes_.headerLine != 0 ? &nodes_
                                                     : nullptr;
     if (shown != nullptr) {
-      CheckCount(*shown, n, "cidades", DimensionDemand());
+      CheckCount(*shown, n, DimensionDemand());
       ReadNodes(*shown, n, instance.X, instance.Y);
     }
     ReadMatrix(cells, n, instance.Matrix);

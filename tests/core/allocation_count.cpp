@@ -1,0 +1,56 @@
+// Replaces the global allocation functions of this test program; they only count while asked to.
+#include "tests/support/allocation_count.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+std::atomic<std::size_t> largest{0};
+}  // namespace
+
+// The replacements pair malloc with free, which GCC cannot see through once it inlines them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (counting.load(std::memory_order_relaxed)) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    std::size_t seen = largest.load(std::memory_order_relaxed);
+    while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+    }
+  }
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+#pragma GCC diagnostic pop
+
+namespace allocation_count {
+
+void Start() {
+  allocations = 0;
+  largest = 0;
+  counting = true;
+}
+
+void Stop() {
+  counting = false;
+}
+
+long Count() {
+  return allocations.load();
+}
+
+std::size_t Largest() {
+  return largest.load();
+}
+
+}  // namespace allocation_count
