@@ -322,6 +322,12 @@ TEST(InstanceReading, Refusals) {
       {"a distance not a number",
        Explicit("4", "UPPER_ROW", "EDGE_WEIGHT_SECTION\n1 2 3\n4 5 x6\n"),
        "Linha 8: valor inválido \"x6\""},
+      {"a latitude beyond the pole",
+       "DIMENSION: 4\nEDGE_WEIGHT_TYPE: GEO\nNODE_COORD_SECTION\n1 0 0\n2 90.30 1\n3 1 1\n4 1 0\n",
+       "Linha 5: latitude fora de -90..90 graus \"90.30\""},
+      {"a longitude beyond the date line",
+       "DIMENSION: 4\nEDGE_WEIGHT_TYPE: GEO\nNODE_COORD_SECTION\n1 0 0\n2 0 1\n3 1 -1e300\n4 1 0\n",
+       "Linha 6: longitude fora de -180..180 graus \"-1e300\""},
       {"a plain value not finite", "0 0\n1 1\n2 inf\n3 3\n", "Linha 3: valor não finito \"inf\""},
       // Text.
       {"empty", "\n  \n", "O arquivo está vazio"},

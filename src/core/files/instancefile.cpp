@@ -4,6 +4,7 @@
 // sections into place.
 #include "src/core/files/instancefile.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -407,8 +408,10 @@ class TsplibInstanceReader {
 
   // --- The second pass ---
 
-  // City i of the section at X[i], Y[i]; the first pass has counted exactly n lines.
-  void ReadNodes(const Section& section, std::int64_t n, std::vector<double>& x,
+  // City i of the section at X[i], Y[i]; the first pass has counted exactly n lines. GEO's are
+  // latitudes and longitudes: beyond them the conversion to radians would lose every digit, and
+  // far beyond overflow.
+  void ReadNodes(const Section& section, std::int64_t n, bool geo, std::vector<double>& x,
                  std::vector<double>& y) const {
     const auto size = static_cast<std::size_t>(n);
     x.assign(size, 0.0);
@@ -444,6 +447,12 @@ class TsplibInstanceReader {
       }
       x[place] = Number(xText, number, utf8_);
       y[place] = Number(yText, number, utf8_);
+      if (geo && std::fabs(x[place]) > 90) {
+        RefuseAt(number, "latitude fora de -90..90 graus " + Quoted(xText, utf8_));
+      }
+      if (geo && std::fabs(y[place]) > 180) {
+        RefuseAt(number, "longitude fora de -180..180 graus " + Quoted(yText, utf8_));
+      }
       seen[place] = true;
     }
   }
@@ -455,13 +464,13 @@ class TsplibInstanceReader {
     }
     if (nodes_.headerLine == 0) Refuse(filetext::kNoCoordinates);
     const std::int64_t n = CitiesOf(nodes_);
-    ReadNodes(nodes_, n, instance.X, instance.Y);
+    ReadNodes(nodes_, n, type_ == EdgeWeightType::Geo, instance.X, instance.Y);
     // Display positions only draw a file whose distances come from the coordinates; they must
     // still be readable.
     if (display_.headerLine != 0) {
       std::vector<double> x;
       std::vector<double> y;
-      ReadNodes(display_, CitiesOf(display_), x, y);
+      ReadNodes(display_, CitiesOf(display_), false, x, y);
     }
     instance.Cities = static_cast<std::int32_t>(n);
     if (type_ == EdgeWeightType::Geo) {
@@ -496,7 +505,7 @@ class TsplibInstanceReader {
                                                     : nullptr;
     if (shown != nullptr) {
       CheckCount(*shown, n, DimensionDemand());
-      ReadNodes(*shown, n, instance.X, instance.Y);
+      ReadNodes(*shown, n, false, instance.X, instance.Y);
     }
     ReadMatrix(cells, n, instance.Matrix);
     instance.Cities = static_cast<std::int32_t>(n);
