@@ -32,12 +32,19 @@ struct Instance {
   // EXPLICIT only: the full symmetric matrix, row by row, Count() x Count().
   std::vector<double> Matrix;
   std::int32_t Cities = 0;
+  // What the user must be told about how the file is read, e.g. a part of it the program leaves
+  // aside; empty when nothing.
+  std::string Notice;
 
   int Count() const { return Cities; }
 };
 
 // The TSPLIB keyword of a type ("EUC_2D"), and "euclidiana" for the plain real distances.
 const char* EdgeWeightTypeName(EdgeWeightType type);
+
+// A GEO coordinate given as DDD.MM (degrees, then minutes after the point) in radians, as TSPLIB
+// converts it: the whole degrees truncated towards zero, the rest minutes, and PI as 3.141592.
+double GeoRadians(double coordinate);
 
 // The length of edge a-b under the instance's type: TSPLIB's integer lengths, held exactly in a
 // double, or the plain real distance.
