@@ -326,53 +326,71 @@ class TourImprover {
         const double ac = D(a, c);
         // Nearest first: no later neighbour is nearer than b either.
         if (!(ac < ab)) break;
-        if (twoOpt_ && TwoOptMove(a, b, c, bIsNext, ab, ac, gain)) return true;
-        if (orOpt_ &&
-            (PathBetween(a, b, c, ab, ac, gain) || PathNextTo(a, b, c, bIsNext, ab, ac, gain))) {
+        const Move move{a, b, c, bIsNext, ab, ac};
+        if (!orOpt_) {
+          const std::int32_t d = bIsNext ? Next(c) : Prev(c);
+          if (TwoOptMove(move, d, D(c, d), gain)) return true;
+          continue;
+        }
+        // Every move from a to c reads c's two tour edges.
+        const Around around{Prev(c), Next(c), D(c, Prev(c)), D(c, Next(c))};
+        if (twoOpt_ && TwoOptMove(move, bIsNext ? around.next : around.prev,
+                                  bIsNext ? around.toNext : around.toPrev, gain)) {
           return true;
         }
+        if (PathBetween(move, around, gain) || PathNextTo(move, around, gain)) return true;
       }
     }
     return false;
   }
 
+  // A move's first step: a loses its tour edge to b and gains the shorter a-c.
+  struct Move {
+    std::int32_t a, b, c;
+    bool bIsNext;
+    double ab, ac;
+  };
+  // c's tour neighbours and its edges to them.
+  struct Around {
+    std::int32_t prev, next;
+    double toPrev, toNext;
+  };
+
   // a-b and c-d become a-c and b-d, d on c's side as b on a's.
-  bool TwoOptMove(std::int32_t a, std::int32_t b, std::int32_t c, bool bIsNext, double ab,
-                  double ac, double& gain) {
-    const std::int32_t d = bIsNext ? Next(c) : Prev(c);
-    if (d == a) return false;  // c is a's other tour neighbour: the same tour
-    if (!Improves(ab + D(c, d), ac + D(b, d), gain)) return false;
-    if (bIsNext) {
-      ReversePath(b, c);
+  bool TwoOptMove(const Move& m, std::int32_t d, double cd, double& gain) {
+    if (d == m.a) return false;  // c is a's other tour neighbour: the same tour
+    if (!Improves(m.ab + cd, m.ac + D(m.b, d), gain)) return false;
+    if (m.bIsNext) {
+      ReversePath(m.b, m.c);
     } else {
-      ReversePath(c, b);
+      ReversePath(m.c, m.b);
     }
-    Requeue(a, {b, c, d});
+    Requeue(m.a, {m.b, m.c, d});
     return true;
   }
 
   // The path S from c, one to three cities running either way and holding neither a nor b, goes
   // between a and b with c next to a: x-S-y and a-b become x-y and a-c...far-b.
-  bool PathBetween(std::int32_t a, std::int32_t b, std::int32_t c, double ab, double ac,
-                   double& gain) {
+  bool PathBetween(const Move& m, const Around& around, double& gain) {
     if (longestSegment_ == 0) return false;
-    const std::int32_t before = Prev(c);
-    const std::int32_t after = Next(c);
-    const auto tryPath = [&](std::int32_t x, std::int32_t far, std::int32_t y, int length) {
-      if (!Improves(ab + D(x, c) + D(far, y), ac + D(far, b) + D(x, y), gain)) return false;
-      MovePath(c, far, length, a, b, c);
-      Requeue(a, {b, c, far, x, y});
+    const auto tryPath = [&](std::int32_t x, double xc, std::int32_t far, std::int32_t y,
+                             double farY, int length) {
+      if (!Improves(m.ab + xc + farY, m.ac + D(far, m.b) + D(x, y), gain)) return false;
+      MovePath(m.c, far, length, m.a, m.b, m.c);
+      Requeue(m.a, {m.b, m.c, far, x, y});
       return true;
     };
-    if (tryPath(before, c, after, 1)) return true;
+    if (tryPath(around.prev, around.toPrev, m.c, around.next, around.toNext, 1)) return true;
     for (int way = 0; way < 2; ++way) {
       const bool forwards = way == 0;
-      const std::int32_t x = forwards ? before : after;
-      std::int32_t far = c;
+      const std::int32_t x = forwards ? around.prev : around.next;
+      const double xc = forwards ? around.toPrev : around.toNext;
+      std::int32_t far = m.c;
       for (int length = 2; length <= longestSegment_; ++length) {
         far = forwards ? Next(far) : Prev(far);
-        if (far == a || far == b) break;
-        if (tryPath(x, far, forwards ? Next(far) : Prev(far), length)) return true;
+        if (far == m.a || far == m.b) break;
+        const std::int32_t y = forwards ? Next(far) : Prev(far);
+        if (tryPath(x, xc, far, y, D(far, y), length)) return true;
       }
     }
     return false;
@@ -380,24 +398,23 @@ class TourImprover {
 
   // The path S of one to three cities from a away from b goes between c and one of c's tour
   // neighbours d, with a next to c: b-S-y and c-d become b-y and c-a...far-d.
-  bool PathNextTo(std::int32_t a, std::int32_t b, std::int32_t c, bool bIsNext, double ab,
-                  double ac, double& gain) {
-    const std::int32_t cNext = Next(c);
-    const std::int32_t cPrev = Prev(c);
-    std::int32_t path[3] = {a, a, a};
+  bool PathNextTo(const Move& m, const Around& around, double& gain) {
+    std::int32_t path[3] = {m.a, m.a, m.a};
     for (int length = 1; length <= longestSegment_; ++length) {
       const std::int32_t far =
-          length == 1 ? a : (bIsNext ? Prev(path[length - 2]) : Next(path[length - 2]));
-      if (far == c) return false;  // every longer path holds c as well
+          length == 1 ? m.a : (m.bIsNext ? Prev(path[length - 2]) : Next(path[length - 2]));
+      if (far == m.c) return false;  // every longer path holds c as well
       path[length - 1] = far;
-      const std::int32_t y = bIsNext ? Prev(far) : Next(far);
-      const double removed = ab + D(far, y);
-      const double added = ac + D(b, y);
-      for (const std::int32_t d : {cNext, cPrev}) {
+      const std::int32_t y = m.bIsNext ? Prev(far) : Next(far);
+      const double removed = m.ab + D(far, y);
+      const double added = m.ac + D(m.b, y);
+      for (int side = 0; side < 2; ++side) {
+        const std::int32_t d = side == 0 ? around.next : around.prev;
         if (d == path[0] || d == path[1] || d == path[2]) continue;
-        if (!Improves(removed + D(c, d), added + D(far, d), gain)) continue;
-        MovePath(a, far, length, c, d, a);
-        Requeue(a, {b, y, far, c, d});
+        const double cd = side == 0 ? around.toNext : around.toPrev;
+        if (!Improves(removed + cd, added + D(far, d), gain)) continue;
+        MovePath(m.a, far, length, m.c, d, m.a);
+        Requeue(m.a, {m.b, y, far, m.c, d});
         return true;
       }
     }
