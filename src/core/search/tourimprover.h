@@ -190,9 +190,9 @@ class TourImprover {
   static constexpr double RelativeGain = 1e-12;
 
   // A safety net, not a limit of the search: every move shortens the tour, so the moves end on
-  // their own, but 2-opt has instances that take exponentially many improving moves. From
-  // nearest-neighbour tours on random maps of 1,000 to 100,000 cities the search takes about
-  // 0.3 n moves, and from random tours some 2 n; the cap is hundreds of times that. A search that
+  // their own, but 2-opt has instances that take exponentially many improving moves. On random
+  // maps of 1,000 to 100,000 cities the search takes 0.25 n to 0.4 n moves from nearest-neighbour
+  // tours and 2.5 n to 7 n from shuffled ones; the cap is over a hundred times that. A search that
   // reaches it stops with the tour it has, which is still a tour, and shorter.
   static constexpr std::int64_t MovesPerCity = 1000;
 
@@ -313,9 +313,16 @@ class TourImprover {
   }
 
   // Takes the first improving move anchored at `a`: for each of its two tour edges a-b, the
-  // neighbours c nearer than b, nearest first; for each c the 2-opt move, then a path from c put
-  // between a and b, then a path ending at a put next to c. Returns false when there is none.
+  // neighbours c nearer than b, nearest first; all 2-opt moves first, then for each c a path from c
+  // put between a and b and a path ending at a put next to c. Returns false when there is none.
+  // The cheap 2-opt moves first: around an ant's changes this takes some 30 % fewer moves and 8 %
+  // less time than both kinds for each c in turn, for tours as short.
   bool MoveFrom(std::int32_t a, double& gain) {
+    return (twoOpt_ && Scan<false>(a, gain)) || (orOpt_ && Scan<true>(a, gain));
+  }
+
+  template <bool OrOpt>
+  bool Scan(std::int32_t a, double& gain) {
     const std::int32_t* const row = Row(a);
     for (int side = 0; side < 2; ++side) {
       const bool bIsNext = side == 0;
@@ -327,18 +334,14 @@ class TourImprover {
         // Nearest first: no later neighbour is nearer than b either.
         if (!(ac < ab)) break;
         const Move move{a, b, c, bIsNext, ab, ac};
-        if (!orOpt_) {
+        if constexpr (OrOpt) {
+          // Both kinds of path move read c's two tour edges.
+          const Around around{Prev(c), Next(c), D(c, Prev(c)), D(c, Next(c))};
+          if (PathBetween(move, around, gain) || PathNextTo(move, around, gain)) return true;
+        } else {
           const std::int32_t d = bIsNext ? Next(c) : Prev(c);
           if (TwoOptMove(move, d, D(c, d), gain)) return true;
-          continue;
         }
-        // Every move from a to c reads c's two tour edges.
-        const Around around{Prev(c), Next(c), D(c, Prev(c)), D(c, Next(c))};
-        if (twoOpt_ && TwoOptMove(move, bIsNext ? around.next : around.prev,
-                                  bIsNext ? around.toNext : around.toPrev, gain)) {
-          return true;
-        }
-        if (PathBetween(move, around, gain) || PathNextTo(move, around, gain)) return true;
       }
     }
     return false;
