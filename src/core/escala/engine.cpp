@@ -1,0 +1,555 @@
+#include "src/core/escala/engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <numeric>
+
+#include "src/core/escala/antrandom.h"
+#include "src/core/escala/workerpool.h"
+#include "src/core/search/tour.h"
+#include "src/core/search/tourimprover.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kPBest = 0.05;
+// The branching factor's share of each city's trail range, and how often MMAS looks at it.
+constexpr double kLambda = 0.05;
+constexpr std::int64_t kRestartCheckEvery = 100;
+constexpr std::int64_t kRestartAge = 250;
+constexpr double kRestartBranching = 2.00002;
+// A focused ant looks at most this many steps ahead for its new edges, then keeps the rest.
+constexpr int kFocusedStepsPerNewEdge = 8;
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// A city order along a Hilbert curve over the cities' bounding box: a start tour in O(n log n)
+// that the local search then shortens, where a nearest-neighbour tour would cost O(n^2).
+std::vector<std::int32_t> HilbertOrder(const Instance& instance) {
+  const int n = instance.Count();
+  const auto& x = instance.X;
+  const auto& y = instance.Y;
+  const auto [minX, maxX] = std::minmax_element(x.begin(), x.end());
+  const auto [minY, maxY] = std::minmax_element(y.begin(), y.end());
+  const double span = std::max({*maxX - *minX, *maxY - *minY, 1e-300});
+  constexpr std::uint32_t kSide = 1U << 16;
+  std::vector<std::pair<std::uint64_t, std::int32_t>> keyed(static_cast<std::size_t>(n));
+  for (int c = 0; c < n; ++c) {
+    auto px =
+        static_cast<std::uint32_t>((x[static_cast<std::size_t>(c)] - *minX) / span * (kSide - 1));
+    auto py =
+        static_cast<std::uint32_t>((y[static_cast<std::size_t>(c)] - *minY) / span * (kSide - 1));
+    std::uint64_t key = 0;
+    for (std::uint32_t s = kSide / 2; s > 0; s /= 2) {
+      const std::uint32_t rx = (px & s) > 0 ? 1U : 0U;
+      const std::uint32_t ry = (py & s) > 0 ? 1U : 0U;
+      key += std::uint64_t{s} * s * ((3 * rx) ^ ry);
+      if (ry == 0) {
+        if (rx == 1) {
+          px = kSide - 1 - px;
+          py = kSide - 1 - py;
+        }
+        std::swap(px, py);
+      }
+    }
+    keyed[static_cast<std::size_t>(c)] = {key, c};
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::int32_t> order(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i)
+    order[static_cast<std::size_t>(i)] = keyed[static_cast<std::size_t>(i)].second;
+  return order;
+}
+
+template <typename Metric>
+double TourLength(const std::vector<std::int32_t>& tour, const Metric& metric) {
+  const auto n = tour.size();
+  double length = metric(tour[n - 1], tour[0]);
+  for (std::size_t p = 0; p + 1 < n; ++p) length += metric(tour[p], tour[p + 1]);
+  return length;
+}
+
+// One ant's working state, reused from iteration to iteration.
+struct Ant {
+  std::vector<std::int32_t> tour;
+  std::vector<std::int32_t> changed;  // cities at the ends of new edges, for the local search
+  double length = 0;
+};
+
+// One worker thread's scratch: which cities its current ant has visited (a stamp per city, so that
+// a new ant needs no clearing) and its local search.
+template <typename Metric>
+struct Scratch {
+  std::vector<std::uint32_t> visited;
+  std::uint32_t stamp = 0;
+  std::vector<std::int32_t> unvisited;  // the complete construction's fallback
+  std::vector<double> weights;
+  std::unique_ptr<TourImprover<Metric>> improver;
+};
+
+template <typename Metric>
+class Colony {
+ public:
+  Colony(const Instance& instance, const CandidateLists& lists, const EscalaSettings& settings,
+         std::int64_t trial, Metric metric)
+      : instance_(instance),
+        lists_(lists),
+        settings_(settings),
+        parameters_(settings.Colony),
+        trial_(trial),
+        metric_(metric),
+        n_(instance.Count()),
+        k_(lists.K),
+        pool_(std::max(1, settings.Threads)) {
+    const auto entries = static_cast<std::size_t>(n_) * static_cast<std::size_t>(k_);
+    etaPower_.resize(entries);
+    trail_.resize(entries);
+    weight_.resize(entries);
+    for (int c = 0; c < n_; ++c) {
+      for (int j = 0; j < k_; ++j) {
+        const double length = metric_(c, Candidate(c, j));
+        const double eta = length > 0 ? 1 / length : 1e300;
+        etaPower_[Entry(c, j)] = parameters_.Beta == 1 ? eta : std::pow(eta, parameters_.Beta);
+      }
+    }
+    ants_.resize(static_cast<std::size_t>(std::max(1, parameters_.AntCount)));
+    scratch_.resize(static_cast<std::size_t>(pool_.Threads()));
+    const int neighbours = std::clamp(settings.Neighbours, 1, k_);
+    for (Scratch<Metric>& scratch : scratch_) {
+      scratch.visited.assign(static_cast<std::size_t>(n_), 0);
+      scratch.weights.resize(static_cast<std::size_t>(k_));
+      scratch.improver =
+          std::make_unique<TourImprover<Metric>>(n_, lists_.Cities.data(), k_, neighbours, metric_);
+    }
+  }
+
+  void Start() {
+    std::vector<std::int32_t> tour;
+    if (!instance_.X.empty() && n_ > 12000) {
+      tour = HilbertOrder(instance_);
+    } else {
+      std::vector<int> order;
+      NearestNeighbourTour(n_, 0, metric_, order);
+      tour.assign(order.begin(), order.end());
+    }
+    if (parameters_.Search != LocalSearch::None)
+      scratch_[0].improver->Improve(tour, parameters_.Search);
+    SetBest(tour, TourLength(tour, metric_), 0);
+    startLength_ = best_;
+    const double rho = 1 - parameters_.P;
+    switch (parameters_.Algorithm) {
+      case AlgorithmKind::MMAS:
+        SetBounds(best_);
+        std::fill(trail_.begin(), trail_.end(), trailMax_);
+        break;
+      default:
+        // AS, EAS and RAS start where the Ant System's own advice puts them: m / (rho L).
+        trailMax_ = parameters_.AntCount / (rho > 0 ? rho * best_ : best_);
+        trailMin_ = 0;
+        std::fill(trail_.begin(), trail_.end(), trailMax_);
+        break;
+    }
+    restartIteration_ = 0;
+    restartBest_ = std::numeric_limits<double>::infinity();
+    Reweigh();
+  }
+
+  // One iteration: the ants on the pool, then the trail update in ant order.
+  void Iterate(std::int64_t iteration, double seconds, std::vector<EscalaRecord>* history) {
+    pool_.Run(static_cast<int>(ants_.size()), [this, iteration](int index, int worker) {
+      Scratch<Metric>& scratch = scratch_[static_cast<std::size_t>(worker)];
+      Ant& ant = ants_[static_cast<std::size_t>(index)];
+      AntRandom random(static_cast<std::uint64_t>(trial_), static_cast<std::uint64_t>(iteration),
+                       static_cast<std::uint64_t>(index));
+      if (settings_.Build == Construction::Focused) {
+        BuildFocused(ant, scratch, random);
+        if (parameters_.Search != LocalSearch::None) {
+          scratch.improver->Improve(ant.tour, parameters_.Search, ant.changed);
+        }
+      } else {
+        BuildComplete(ant, scratch, random);
+        if (parameters_.Search != LocalSearch::None) {
+          scratch.improver->Improve(ant.tour, parameters_.Search);
+        }
+      }
+      ant.length = TourLength(ant.tour, metric_);
+    });
+    std::size_t bestAnt = 0;
+    double sum = 0;
+    for (std::size_t a = 0; a < ants_.size(); ++a) {
+      sum += ants_[a].length;
+      if (ants_[a].length < ants_[bestAnt].length) bestAnt = a;
+    }
+    const double iterationBest = ants_[bestAnt].length;
+    if (iterationBest < best_) SetBest(ants_[bestAnt].tour, iterationBest, iteration, seconds);
+    Update(iteration, bestAnt);
+    Reweigh();
+    if (history != nullptr) {
+      history->push_back(
+          {iterationBest, best_, sum / static_cast<double>(ants_.size()), Branching(), seconds});
+    }
+  }
+
+  double Best() const { return best_; }
+  const std::vector<std::int32_t>& BestTour() const { return bestTour_; }
+  std::int64_t BestIteration() const { return bestIteration_; }
+  double BestSeconds() const { return bestSeconds_; }
+
+ private:
+  std::size_t Entry(int city, int j) const {
+    return static_cast<std::size_t>(city) * static_cast<std::size_t>(k_) +
+           static_cast<std::size_t>(j);
+  }
+  std::int32_t Candidate(int city, int j) const { return lists_.Cities[Entry(city, j)]; }
+
+  void SetBest(const std::vector<std::int32_t>& tour, double length, std::int64_t iteration,
+               double seconds = 0) {
+    bestTour_ = tour;
+    best_ = length;
+    bestIteration_ = iteration;
+    bestSeconds_ = seconds;
+    position_.resize(static_cast<std::size_t>(n_));
+    for (int p = 0; p < n_; ++p)
+      position_[static_cast<std::size_t>(tour[static_cast<std::size_t>(p)])] = p;
+    if (parameters_.Algorithm == AlgorithmKind::MMAS) SetBounds(best_);
+  }
+
+  void SetBounds(double best) {
+    const double rho = 1 - parameters_.P;
+    trailMax_ = 1 / (rho * best);
+    // The ants choose among the candidates, some K / 2 of them still open on average.
+    const double choices = std::max(2.0, k_ / 2.0);
+    const double root = std::exp(std::log(kPBest) / n_);
+    trailMin_ = std::min(trailMax_, trailMax_ * (1 - root) / ((choices - 1) * root));
+  }
+
+  // tau^alfa * eta^beta of every candidate edge, as the next iteration's ants see it.
+  void Reweigh() {
+    const double alfa = parameters_.Alfa;
+    for (std::size_t e = 0; e < weight_.size(); ++e) {
+      const double trail = trail_[e];
+      weight_[e] = (alfa == 1 ? trail : std::pow(trail, alfa)) * etaPower_[e];
+    }
+  }
+
+  // The next city of an ant at `from` among its unvisited candidates, by their weights; -1 when
+  // every candidate is visited.
+  int Choose(int from, Scratch<Metric>& scratch, AntRandom& random) const {
+    double total = 0;
+    for (int j = 0; j < k_; ++j) {
+      const std::int32_t city = Candidate(from, j);
+      const double w = scratch.visited[static_cast<std::size_t>(city)] == scratch.stamp
+                           ? 0
+                           : weight_[Entry(from, j)];
+      scratch.weights[static_cast<std::size_t>(j)] = w;
+      total += w;
+    }
+    if (!(total > 0)) {
+      for (int j = 0; j < k_; ++j) {
+        const std::int32_t city = Candidate(from, j);
+        if (scratch.visited[static_cast<std::size_t>(city)] != scratch.stamp) return city;
+      }
+      return -1;
+    }
+    if (parameters_.Algorithm == AlgorithmKind::ACS && random.Next() < parameters_.Q0) {
+      int best = 0;
+      for (int j = 1; j < k_; ++j) {
+        if (scratch.weights[static_cast<std::size_t>(j)] >
+            scratch.weights[static_cast<std::size_t>(best)]) {
+          best = j;
+        }
+      }
+      return Candidate(from, best);
+    }
+    const double target = random.Next() * total;
+    double running = 0;
+    int last = -1;
+    for (int j = 0; j < k_; ++j) {
+      const double w = scratch.weights[static_cast<std::size_t>(j)];
+      if (w <= 0) continue;
+      running += w;
+      last = j;
+      if (running > target) return Candidate(from, j);
+    }
+    return Candidate(from, last);
+  }
+
+  void NewAnt(Scratch<Metric>& scratch) {
+    if (++scratch.stamp == 0) {
+      std::fill(scratch.visited.begin(), scratch.visited.end(), 0);
+      scratch.stamp = 1;
+    }
+  }
+
+  void Visit(Scratch<Metric>& scratch, int city) {
+    scratch.visited[static_cast<std::size_t>(city)] = scratch.stamp;
+  }
+  bool Visited(const Scratch<Metric>& scratch, int city) const {
+    return scratch.visited[static_cast<std::size_t>(city)] == scratch.stamp;
+  }
+
+  // The Ant System's construction over the candidate lists; when every candidate is visited, the
+  // nearest city not yet visited.
+  void BuildComplete(Ant& ant, Scratch<Metric>& scratch, AntRandom& random) {
+    NewAnt(scratch);
+    ant.tour.clear();
+    ant.changed.clear();
+    scratch.unvisited.resize(static_cast<std::size_t>(n_));
+    std::iota(scratch.unvisited.begin(), scratch.unvisited.end(), 0);
+    int city = static_cast<int>(random.Below(static_cast<std::uint32_t>(n_)));
+    for (int step = 0; step < n_; ++step) {
+      ant.tour.push_back(city);
+      Visit(scratch, city);
+      if (step + 1 == n_) break;
+      int next = Choose(city, scratch, random);
+      if (next < 0) next = NearestUnvisited(city, scratch);
+      city = next;
+    }
+  }
+
+  int NearestUnvisited(int from, Scratch<Metric>& scratch) const {
+    // The cities still open, kept compact by swapping visited ones out as they are met.
+    auto& open = scratch.unvisited;
+    int best = -1;
+    double bestLength = 0;
+    for (std::size_t i = 0; i < open.size();) {
+      const int city = open[i];
+      if (Visited(scratch, city)) {
+        open[i] = open.back();
+        open.pop_back();
+        continue;
+      }
+      const double length = metric_(from, city);
+      if (best < 0 || length < bestLength || (length == bestLength && city < best)) {
+        best = city;
+        bestLength = length;
+      }
+      ++i;
+    }
+    return best;
+  }
+
+  // A change of the run's best tour: from a random city the ant chooses as the Ant System does,
+  // for at most NewEdges edges that the best tour lacks, then keeps the best tour's order for
+  // the cities it has not visited.
+  void BuildFocused(Ant& ant, Scratch<Metric>& scratch, AntRandom& random) {
+    NewAnt(scratch);
+    ant.tour.clear();
+    ant.changed.clear();
+    const int limit = std::max(1, settings_.NewEdges);
+    const int steps = std::min(n_ - 1, limit * kFocusedStepsPerNewEdge);
+    int city = static_cast<int>(random.Below(static_cast<std::uint32_t>(n_)));
+    ant.tour.push_back(city);
+    Visit(scratch, city);
+    int made = 0;
+    for (int step = 0; step < steps && made < limit; ++step) {
+      const int next = Choose(city, scratch, random);
+      if (next < 0) break;
+      if (next != Successor(city)) {
+        ++made;
+        ant.changed.push_back(city);
+        ant.changed.push_back(next);
+      }
+      ant.tour.push_back(next);
+      Visit(scratch, next);
+      city = next;
+    }
+    // The rest in the best tour's order from where the ant stopped; every skip over visited
+    // cities is a new edge too.
+    const auto& source = bestTour_;
+    int previous = city;
+    std::size_t p = static_cast<std::size_t>(position_[static_cast<std::size_t>(city)]);
+    for (int left = n_ - static_cast<int>(ant.tour.size()); left > 0;) {
+      p = p + 1 == static_cast<std::size_t>(n_) ? 0 : p + 1;
+      const int next = source[p];
+      if (Visited(scratch, next)) continue;
+      if (next != Successor(previous)) {
+        ant.changed.push_back(previous);
+        ant.changed.push_back(next);
+      }
+      ant.tour.push_back(next);
+      Visit(scratch, next);
+      previous = next;
+      --left;
+    }
+    if (ant.tour.front() != Successor(previous)) {
+      ant.changed.push_back(previous);
+      ant.changed.push_back(ant.tour.front());
+    }
+  }
+
+  int Successor(int city) const {
+    const std::size_t p = static_cast<std::size_t>(position_[static_cast<std::size_t>(city)]) + 1;
+    return bestTour_[p == static_cast<std::size_t>(n_) ? 0 : p];
+  }
+
+  // --- Trail update ---
+
+  void Deposit(const std::vector<std::int32_t>& tour, double amount) {
+    const auto lay = [this, amount](int a, int b) {
+      for (int j = 0; j < k_; ++j) {
+        if (Candidate(a, j) == b) {
+          trail_[Entry(a, j)] += amount;
+          break;
+        }
+      }
+    };
+    for (std::size_t p = 0; p < tour.size(); ++p) {
+      const int a = tour[p];
+      const int b = tour[p + 1 == tour.size() ? 0 : p + 1];
+      lay(a, b);
+      lay(b, a);
+    }
+  }
+
+  void Evaporate() {
+    const double keep = parameters_.P;
+    for (double& trail : trail_) trail *= keep;
+  }
+
+  void Update(std::int64_t iteration, std::size_t bestAnt) {
+    const ColonyParameters& p = parameters_;
+    switch (p.Algorithm) {
+      case AlgorithmKind::AS:
+        Evaporate();
+        for (const Ant& ant : ants_) Deposit(ant.tour, p.Q / ant.length);
+        break;
+      case AlgorithmKind::EAS: {
+        Evaporate();
+        for (const Ant& ant : ants_) Deposit(ant.tour, p.Q / ant.length);
+        const double e = p.Elitists < 0 ? n_ : p.Elitists;
+        Deposit(bestTour_, e * p.Q / best_);
+        break;
+      }
+      case AlgorithmKind::RAS: {
+        Evaporate();
+        std::vector<std::size_t> order(ants_.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+          return ants_[a].length < ants_[b].length;
+        });
+        const int w = std::max(1, settings_.RankWeight);
+        for (int r = 1; r < w && static_cast<std::size_t>(r) <= order.size(); ++r) {
+          const Ant& ant = ants_[order[static_cast<std::size_t>(r - 1)]];
+          Deposit(ant.tour, (w - r) * p.Q / ant.length);
+        }
+        Deposit(bestTour_, w * p.Q / best_);
+        break;
+      }
+      case AlgorithmKind::MMAS: {
+        const Ant& iterationBest = ants_[bestAnt];
+        if (iterationBest.length < restartBest_) restartBest_ = iterationBest.length;
+        // With local search the run's best lays more and more often as the run ages, as the
+        // authors of MAX-MIN AS schedule it.
+        const std::int64_t age = iteration - restartIteration_;
+        const std::int64_t every = age < 25 ? 25 : age < 75 ? 5 : age < 125 ? 3 : age < 250 ? 2 : 1;
+        const bool global = iteration % every == 0;
+        Evaporate();
+        if (global) {
+          Deposit(bestTour_, 1 / best_);
+        } else {
+          Deposit(iterationBest.tour, 1 / iterationBest.length);
+        }
+        for (double& trail : trail_) trail = std::clamp(trail, trailMin_, trailMax_);
+        if (iteration % kRestartCheckEvery == 0 && iteration - bestIteration_ > kRestartAge &&
+            Branching() < kRestartBranching) {
+          std::fill(trail_.begin(), trail_.end(), trailMax_);
+          restartIteration_ = iteration;
+          restartBest_ = std::numeric_limits<double>::infinity();
+        }
+        break;
+      }
+      case AlgorithmKind::ACS:
+        break;
+    }
+  }
+
+  // The mean lambda-branching factor over the candidate lists: for each city, its candidate
+  // edges whose trail reaches min + lambda (max - min) of its candidates' trails.
+  double Branching() const {
+    std::int64_t total = 0;
+    for (int c = 0; c < n_; ++c) {
+      double low = trail_[Entry(c, 0)];
+      double high = low;
+      for (int j = 1; j < k_; ++j) {
+        low = std::min(low, trail_[Entry(c, j)]);
+        high = std::max(high, trail_[Entry(c, j)]);
+      }
+      const double threshold = low + kLambda * (high - low);
+      for (int j = 0; j < k_; ++j) total += trail_[Entry(c, j)] >= threshold ? 1 : 0;
+    }
+    return static_cast<double>(total) / n_;
+  }
+
+  const Instance& instance_;
+  const CandidateLists& lists_;
+  const EscalaSettings& settings_;
+  const ColonyParameters parameters_;
+  const std::int64_t trial_;
+  const Metric metric_;
+  const int n_;
+  const int k_;
+  WorkerPool pool_;
+  std::vector<double> etaPower_;
+  std::vector<double> trail_;
+  std::vector<double> weight_;
+  std::vector<Ant> ants_;
+  std::vector<Scratch<Metric>> scratch_;
+  std::vector<std::int32_t> bestTour_;
+  std::vector<std::int32_t> position_;  // [city]: its place in bestTour_
+  double best_ = 0;
+  double startLength_ = 0;
+  std::int64_t bestIteration_ = 0;
+  double bestSeconds_ = 0;
+  double trailMax_ = 0;
+  double trailMin_ = 0;
+  std::int64_t restartIteration_ = 0;
+  double restartBest_ = 0;
+};
+
+}  // namespace
+
+bool EscalaHasRule(AlgorithmKind kind) {
+  return kind == AlgorithmKind::AS || kind == AlgorithmKind::EAS || kind == AlgorithmKind::RAS ||
+         kind == AlgorithmKind::MMAS;
+}
+
+EscalaResult RunEscalaTrial(const Instance& instance, const CandidateLists& lists,
+                            const EscalaSettings& settings, std::int64_t trial,
+                            const std::atomic<bool>& stop, EscalaProgress* progress) {
+  return WithMetric(instance, [&](auto metric) {
+    const auto start = Clock::now();
+    EscalaResult result;
+    Colony colony(instance, lists, settings, trial, metric);
+    colony.Start();
+    std::int64_t iteration = 0;
+    const auto reached = [&] { return settings.Target && colony.Best() <= *settings.Target; };
+    while (iteration < settings.Iterations && !reached()) {
+      if (stop.load(std::memory_order_relaxed)) {
+        result.Stopped = true;
+        break;
+      }
+      const double elapsed = Seconds(start);
+      if (settings.Seconds > 0 && elapsed >= settings.Seconds) break;
+      ++iteration;
+      colony.Iterate(iteration, elapsed, settings.KeepHistory ? &result.History : nullptr);
+      if (progress != nullptr) {
+        progress->Iteration.store(iteration, std::memory_order_relaxed);
+        progress->Best.store(colony.Best(), std::memory_order_relaxed);
+      }
+    }
+    result.Best = colony.Best();
+    result.Tour = colony.BestTour();
+    result.BestIteration = colony.BestIteration();
+    result.BestSeconds = colony.BestSeconds();
+    result.Iterations = iteration;
+    result.Seconds = Seconds(start);
+    return result;
+  });
+}

@@ -1,0 +1,132 @@
+// The engine for instances of any size: its tours are tours, its best never grows and is the length
+// of its tour, and a run is the same whatever the number of threads.
+#include <algorithm>
+#include <atomic>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "src/core/escala/candidates.h"
+#include "src/core/escala/engine.h"
+#include "src/core/files/instancefile.h"
+#include "toolkit/plain/filesource.h"
+
+namespace {
+
+Instance Shipped(const std::string& name) {
+  DiskFileSource source;
+  return ReadInstanceFrom(source, std::string(VOREL_INSTANCES_DIR) + "/" + name);
+}
+
+bool IsTour(const std::vector<std::int32_t>& tour, int n) {
+  std::vector<std::int32_t> sorted = tour;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::int32_t> all(static_cast<std::size_t>(n));
+  std::iota(all.begin(), all.end(), 0);
+  return sorted == all;
+}
+
+double LengthOf(const Instance& instance, const std::vector<std::int32_t>& tour) {
+  double length = 0;
+  for (std::size_t p = 0; p < tour.size(); ++p) {
+    length += EdgeLength(instance, tour[p], tour[(p + 1) % tour.size()]);
+  }
+  return length;
+}
+
+struct EngineCase {
+  const char* name;
+  AlgorithmKind rule;
+  Construction build;
+  LocalSearch search;
+};
+
+TEST(EscalaEngine, EveryRuleGivesToursWhoseBestIsItsLengthAndNeverGrows) {
+  const Instance instance = Shipped("eil51.tsp");
+  const CandidateLists lists = BuildCandidateLists(instance, 12);
+  const EngineCase cases[] = {
+      {"AS complete", AlgorithmKind::AS, Construction::Complete, LocalSearch::None},
+      {"EAS complete 2-opt", AlgorithmKind::EAS, Construction::Complete, LocalSearch::TwoOpt},
+      {"RAS focused Or-opt", AlgorithmKind::RAS, Construction::Focused, LocalSearch::OrOpt},
+      {"MMAS focused both", AlgorithmKind::MMAS, Construction::Focused, LocalSearch::TwoOptOrOpt},
+      {"MMAS complete none", AlgorithmKind::MMAS, Construction::Complete, LocalSearch::None},
+  };
+  for (const EngineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EscalaSettings settings;
+    settings.Colony.Algorithm = c.rule;
+    settings.Colony.Search = c.search;
+    settings.Colony.Beta = 3;
+    settings.Colony.P = c.rule == AlgorithmKind::MMAS ? 0.98 : 0.5;
+    settings.Colony.AntCount = 8;
+    settings.Build = c.build;
+    settings.Iterations = 60;
+    settings.KeepHistory = true;
+    const std::atomic<bool> stop{false};
+    const EscalaResult result = RunEscalaTrial(instance, lists, settings, 1, stop);
+    ASSERT_TRUE(IsTour(result.Tour, 51));
+    EXPECT_EQ(result.Best, LengthOf(instance, result.Tour));
+    ASSERT_EQ(result.History.size(), 60U);
+    for (std::size_t i = 1; i < result.History.size(); ++i) {
+      EXPECT_LE(result.History[i].RunBest, result.History[i - 1].RunBest);
+      EXPECT_LE(result.History[i].RunBest, result.History[i].IterationBest);
+    }
+    EXPECT_EQ(result.History.back().RunBest, result.Best);
+    EXPECT_GE(result.Best, 426) << "eil51's optimum";
+  }
+}
+
+TEST(EscalaEngine, TheSameTrialWhateverTheThreads) {
+  const Instance instance = Shipped("kroA100.tsp");
+  const CandidateLists lists = BuildCandidateLists(instance, 16);
+  EscalaSettings settings;
+  settings.Colony.Algorithm = AlgorithmKind::MMAS;
+  settings.Colony.Search = LocalSearch::TwoOptOrOpt;
+  settings.Colony.Beta = 3;
+  settings.Colony.P = 0.98;
+  settings.Colony.AntCount = 10;
+  settings.Iterations = 40;
+  settings.KeepHistory = true;
+  const std::atomic<bool> stop{false};
+  std::vector<EscalaResult> runs;
+  for (const int threads : {1, 3, 8}) {
+    settings.Threads = threads;
+    runs.push_back(RunEscalaTrial(instance, lists, settings, 7, stop));
+  }
+  for (const EscalaResult& run : runs) {
+    EXPECT_EQ(run.Tour, runs[0].Tour);
+    EXPECT_EQ(run.Best, runs[0].Best);
+    ASSERT_EQ(run.History.size(), runs[0].History.size());
+    for (std::size_t i = 0; i < run.History.size(); ++i) {
+      EXPECT_EQ(run.History[i].IterationBest, runs[0].History[i].IterationBest);
+      EXPECT_EQ(run.History[i].Mean, runs[0].History[i].Mean);
+    }
+  }
+  // Another trial draws other streams.
+  settings.Threads = 1;
+  const EscalaResult other = RunEscalaTrial(instance, lists, settings, 8, stop);
+  EXPECT_NE(other.History[0].Mean, runs[0].History[0].Mean);
+}
+
+TEST(EscalaEngine, TheTargetAndTheStopEndATrial) {
+  const Instance instance = Shipped("eil51.tsp");
+  const CandidateLists lists = BuildCandidateLists(instance, 12);
+  EscalaSettings settings;
+  settings.Colony.Algorithm = AlgorithmKind::MMAS;
+  settings.Colony.Search = LocalSearch::TwoOptOrOpt;
+  settings.Colony.P = 0.98;
+  settings.Colony.AntCount = 8;
+  settings.Iterations = 100000;
+  settings.Target = 1e9;  // any tour reaches it
+  std::atomic<bool> stop{false};
+  EXPECT_EQ(RunEscalaTrial(instance, lists, settings, 1, stop).Iterations, 0);
+  settings.Target.reset();
+  stop = true;
+  const EscalaResult stopped = RunEscalaTrial(instance, lists, settings, 1, stop);
+  EXPECT_TRUE(stopped.Stopped);
+  EXPECT_TRUE(IsTour(stopped.Tour, 51));
+}
+
+}  // namespace
