@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -313,8 +314,13 @@ void SeededRound(benchmark::State& bench, LocalSearch moves, bool improving) {
   const auto numbering = static_cast<Numbering>(bench.range(1));
   const RandomMap& map = MapOf(n, numbering);
   Improver improver(n, map.neighbours.data(), kNeighbours, kNeighbours, map.Distance());
-  std::vector<std::int32_t> source = map.nearestNeighbour;
-  improver.Improve(source, moves);
+  // The nearest-neighbour tour improved by the same moves, once for the whole program.
+  static std::map<std::tuple<int, Numbering, LocalSearch>, std::vector<std::int32_t>> sources;
+  std::vector<std::int32_t>& source = sources[{n, numbering, moves}];
+  if (source.empty()) {
+    source = map.nearestNeighbour;
+    improver.Improve(source, moves);
+  }
   improver.Load(source);
   const auto ants = AntChanges(n);
   std::vector<std::int32_t> seeds;

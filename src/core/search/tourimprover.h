@@ -15,7 +15,8 @@
 #include "toolkit/plain/errors.h"
 
 // The moves, for `neighbours` the lists of each city's nearest other cities (row c at
-// [c * width, c * width + width), nearest first), of which the first `used` serve:
+// [c * width, c * width + width), nearest first by the same distance), of which the first `used`
+// serve:
 //
 // - 2-opt: edges a-b and c-d become a-c and b-d, where c is one of a's neighbours and d lies on
 //   the same side of c as b of a (both successors or both predecessors).
@@ -25,8 +26,9 @@
 // A move is searched from its anchors only: a city that loses one edge and gains a new one to
 // one of its neighbours, shorter than the edge it loses. The anchors of a 2-opt move are its four
 // cities; those of an Or-opt move are S's two ends and u and v (x and y, which gain x-y, are none).
-// A move with a positive gain has an anchor in this sense wherever its new edges are short; the
-// lists bound the work by the tour's long edges, not by the number of neighbours.
+// So the lists bound the work by the tour's long edges. An improving 2-opt move always has a city
+// whose new edge is shorter than its old one, and so an anchor when the lists are long enough; an
+// improving Or-opt move without one has x-y shorter than u-v.
 //
 // How an engine with many ants uses it, each ant on its own thread with an improver of its own
 // (the neighbour lists and the distance function are only read, so all improvers share them):
@@ -153,26 +155,28 @@ class TourImprover {
 
   // Turns round the path that runs forwards from `from` to `to`: edges Prev(from)-from and
   // to-Next(to) become Prev(from)-to and from-Next(to), a 2-opt move. It turns whichever of the
-  // path and the rest of the tour is shorter, so Next and Prev may swap everywhere. RangeError for
-  // a city outside 0..n-1.
+  // path and the rest of the tour is shorter, so Next and Prev may swap everywhere. So
+  // Reverse(Next(a), c) joins a to c, and Next(a) to Next(c). RangeError for a city outside
+  // 0..n-1.
   void Reverse(std::int32_t from, std::int32_t to) {
     if (from < 0 || from >= n_ || to < 0 || to >= n_) throw RangeError();
     ReversePath(from, to);
   }
 
   // Improves the working tour looking first at the `seeds` only, the other cities' don't-look
-  // bits set, and returns the sum of the moves' gains. When it ends, no improving move of `moves`
-  // has its anchor at a seed or at a city whose tour edges changed during the call: those cities
-  // are looked at again until a round over all of them finds nothing. Elsewhere a move may be
-  // left: a reversal turns its cities round against the rest, which can open a move at a city
-  // whose own edges stayed. RangeError, changing nothing, for a seed outside 0..n-1.
+  // bits set, and returns the sum of the moves' gains. When it ends (short of the move cap), no
+  // improving move of `moves` has its anchor at a seed or at a city whose tour edges changed
+  // during the call: those cities are looked at again until a round over all of them finds
+  // nothing. Elsewhere a move may be left: a reversal turns its cities round against the rest,
+  // which can open a move at a city whose own edges stayed. RangeError, changing nothing, for a
+  // seed outside 0..n-1.
   double Improve(LocalSearch moves, std::span<const std::int32_t> seeds) {
     CheckSeeds(seeds);
     return Search(moves, seeds);
   }
 
   // Improves the working tour from every city, in tour order, until a round over all of them
-  // finds no improving move of `moves`: none is left anywhere.
+  // finds no improving move of `moves`: short of the move cap, none is left anywhere.
   double ImproveAll(LocalSearch moves) {
     return Search(moves, std::span<const std::int32_t>(order_.get(), static_cast<std::size_t>(n_)));
   }
