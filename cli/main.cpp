@@ -9,6 +9,7 @@
 #include <iostream>
 #include <thread>
 
+#include "cli/escala.h"
 #include "cli/options.h"
 #include "cli/report.h"
 #include "cli/trials.h"
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     std::cerr << refused->Message << "\n" << CliSynopsis();
     return 2;
   }
-  const CliOptions& options = std::get<CliOptions>(parsed);
+  CliOptions options = std::get<CliOptions>(parsed);
   if (options.Help) {
     std::cout << CliHelp();
     return 0;
@@ -87,21 +88,17 @@ int main(int argc, char** argv) {
   }
 
   CityList cities;
-  try {
-    DiskFileSource source;
-    cities = ReadCityFileFrom(source, options.File).Cities;
-  } catch (const ProgramError& error) {
-    std::cerr << "vorel-cli: " << options.File << ": " << error.what() << "\n";
-    return 1;
-  }
-
-  const std::string algorithm = TrialAlgorithmName(options);
-  // Flushed at once: whoever follows the output sees what runs while the trials are under way.
-  std::cout << AlgorithmLine(algorithm) << std::endl;
+  Instance instance;
+  if (const auto refused = ReadExperiment(options, cities, instance)) return *refused;
 
   TrialProgress progress;
   stopRequest = &progress.Stop;
   std::signal(SIGINT, OnInterrupt);
+  if (options.Engine == CliEngine::Escala) return RunEscalaExperiment(options, instance, progress);
+
+  const std::string algorithm = TrialAlgorithmName(options);
+  // Flushed at once: whoever follows the output sees what runs while the trials are under way.
+  std::cout << EngineLine(options, instance) << "\n" << AlgorithmLine(algorithm) << std::endl;
   const auto start = std::chrono::steady_clock::now();
   const bool terminal = isatty(STDERR_FILENO) != 0;
   std::vector<TrialResult> results;

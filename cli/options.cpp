@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr std::int64_t kCountLimit = 10'000'000;
+constexpr std::int64_t kJobLimit = 1024;
+constexpr std::int32_t kAntLimit = 100000;
 // The help's lines end before this column; the descriptions start at the next one.
 constexpr std::size_t kHelpWidth = 80;
 constexpr std::size_t kHelpIndent = 23;
@@ -133,15 +136,62 @@ std::string HelpEntry(const std::string& option, const std::string& description)
   return Wrapped(lead, kHelpIndent, description);
 }
 
+// A choice among named values: the value's index, or a refusal that lists the names.
+std::optional<CliUsageError> ReadChoice(const std::string& option, const std::string& value,
+                                        const std::vector<std::string>& names, int& chosen) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (value == names[i]) {
+      chosen = static_cast<int>(i);
+      return std::nullopt;
+    }
+  }
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  return Refusal(option, value, "escolha entre " + list);
+}
+
+// A real of our own, read with "." and held to `valid`; `range` says what is accepted.
+std::optional<CliUsageError> ReadMeasure(const std::string& option, const std::string& value,
+                                         const std::function<bool(double)>& valid,
+                                         const std::string& range, double& target) {
+  double read = 0;
+  try {
+    read = ParseReal(value, '.');
+  } catch (const ProgramError&) {
+    return Refusal(option, value, "não é um número");
+  }
+  if (!valid(read)) return Refusal(option, value, range);
+  target = read;
+  return std::nullopt;
+}
+
+// The check's refusal of the parameters, in the words of the option that holds the refused value.
+std::optional<CliUsageError> CheckRefusal(const CliOptions& options,
+                                          const ColonyParameters& parameters) {
+  const ParameterCheck check = CheckParameters(parameters);
+  if (check.Verdict == ParameterVerdict::Accepted) return std::nullopt;
+  const auto typedText = options.Typed.find(check.Field);
+  return Refusal(kFieldOptions.at(check.Field),
+                 typedText != options.Typed.end() ? typedText->second : std::string(),
+                 IncorrectValueText);
+}
+
 }  // namespace
+
+bool CliOptions::WasGiven(const std::string& option) const {
+  return std::find(Given.begin(), Given.end(), option) != Given.end();
+}
 
 std::string CliSynopsis() {
   const auto all = [](const RuleTraits&) { return true; };
-  return "uso: vorel-cli ARQUIVO [--algoritmo " + RuleList(all, "|", "|") +
-         "] [--2opt] [--alfa A] [--beta B]\n"
-         "                 [--q Q] [--p P] [--formigas M] [--c C] [--q0 Q0] [--e E] [--w W]\n"
-         "                 [--iteracoes K] [--ensaios R] [--primeiro-ensaio R0] [--tarefas J]\n"
-         "                 [--csv PREFIXO] [--otimo]\n";
+  return Wrapped("uso: vorel-cli ARQUIVO", 17,
+                 "[--motor exato|escala] [--distancias arquivo|euclidiana] [--algoritmo " +
+                     RuleList(all, "|", "|") +
+                     "] [--2opt] [--busca-local L] [--alfa A] [--beta B] [--q Q] [--p P] "
+                     "[--formigas M] [--c C] [--q0 Q0] [--e E] [--w W] [--construcao "
+                     "completa|focada] [--candidatos K] [--vizinhos K] [--iteracoes K] [--tempo S] "
+                     "[--alvo L] [--ensaios R] [--primeiro-ensaio R0] [--tarefas J] "
+                     "[--csv PREFIXO] [--otimo] [--otimo-conhecido L] [--rota ARQ] [--svg ARQ]");
 }
 
 std::string CliHelp() {
@@ -163,9 +213,23 @@ std::string CliHelp() {
          "Executa R ensaios independentes sobre as cidades de ARQUIVO (o que \"Abrir…\" lê)\n"
          "e mostra uma linha por ensaio e a tabela do experimento.\n"
          "\n" +
+         HelpEntry("--motor NOME",
+                   "exato, o motor da janela, até " + maximumAnts +
+                       " cidades; escala, para instâncias de qualquer tamanho; padrão exato até " +
+                       maximumAnts + " cidades e escala acima") +
+         HelpEntry(
+             "--distancias NOME",
+             "arquivo, as distâncias que o arquivo TSPLIB define (EUC_2D, CEIL_2D, ATT, GEO, "
+             "MAN_2D, MAX_2D, EXPLICIT); euclidiana, as distâncias reais da janela, as únicas "
+             "do motor exato; padrão arquivo no motor escala") +
          HelpEntry("--algoritmo NOME", RuleList(all, ", ", " ou ", described) +
                                            ", em maiúsculas ou minúsculas; padrão " + defaultRule) +
-         HelpEntry("--2opt", "melhora o percurso de cada formiga com 2-opt") +
+         HelpEntry("--2opt",
+                   "melhora o percurso de cada formiga com 2-opt; o mesmo que --busca-local "
+                   "2opt") +
+         HelpEntry("--busca-local L",
+                   "nenhuma, 2opt, oropt ou 2opt+oropt, sobre os --vizinhos de cada cidade; "
+                   "padrão nenhuma no motor exato e 2opt+oropt no escala") +
          HelpEntry("--alfa A", "expoente da trilha; padrão 1") +
          HelpEntry("--beta B", "expoente da visibilidade 1/distância; padrão 1") +
          HelpEntry("--q Q",
@@ -183,14 +247,34 @@ std::string CliHelp() {
                    RuleList(readsW, ", ", " e ") +
                        ": as W - 1 melhores formigas depositam por classificação, de 1 a " +
                        IntText(RankWeightLimit) + "; padrão 6") +
-         HelpEntry("--iteracoes K", "iterações por ensaio; padrão 1000") +
+         HelpEntry("--construcao NOME",
+                   "escala: completa, cidade a cidade, ou focada, cada formiga muda poucas arestas "
+                   "do melhor percurso; padrão focada") +
+         HelpEntry("--candidatos K",
+                   "escala: as K cidades mais próximas entre as quais as formigas escolhem, de 1 "
+                   "a N - 1; padrão 20") +
+         HelpEntry("--vizinhos K",
+                   "escala: os vizinhos da busca local, de 1 a --candidatos; padrão 10") +
+         HelpEntry("--iteracoes K", "iterações por ensaio; padrão 1000, sem limite com --tempo") +
+         HelpEntry("--tempo S",
+                   "segundos de cada ensaio; o resultado passa a depender da máquina") +
+         HelpEntry("--alvo L", "o ensaio termina quando seu melhor chega a L") +
          HelpEntry("--ensaios R", "ensaios; padrão 1") +
          HelpEntry("--primeiro-ensaio R0",
                    "número do primeiro ensaio; o ensaio r parte do estado aleatório r - 1; "
                    "padrão 1") +
-         HelpEntry("--tarefas J", "ensaios ao mesmo tempo; padrão o número de núcleos") +
+         HelpEntry("--tarefas J",
+                   "linhas de execução ao todo, de 1 a " + IntText(kJobLimit) +
+                       ": primeiro para ensaios ao mesmo tempo, as restantes para as "
+                       "formigas de cada ensaio; padrão o número de núcleos") +
          HelpEntry("--csv PREFIXO", "grava PREFIXO-trials.csv e PREFIXO-history.csv") +
-         HelpEntry("--otimo", "calcula o ótimo provado e compara os ensaios com ele") + "\n" +
+         HelpEntry("--otimo",
+                   "calcula o ótimo provado (motor exato) e compara os ensaios com ele") +
+         HelpEntry("--otimo-conhecido L",
+                   "compara os ensaios com L; sem ele, o melhor conhecido da instância, quando a "
+                   "lista o tem") +
+         HelpEntry("--rota ARQ", "grava o melhor percurso do experimento como arquivo TSPLIB") +
+         HelpEntry("--svg ARQ", "grava uma figura do melhor percurso") + "\n" +
          Wrapped("", 0,
                  "As opções que o algoritmo escolhido não usa são aceitas e ignoradas: --q e --c "
                  "em " +
@@ -231,6 +315,11 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
     if (!seen.insert(argument).second) {
       return CliUsageError{"vorel-cli: " + argument + " dado duas vezes"};
     }
+    options.Given.push_back(argument);
+    if ((argument == "--2opt" && seen.contains("--busca-local")) ||
+        (argument == "--busca-local" && seen.contains("--2opt"))) {
+      return CliUsageError{"vorel-cli: --2opt é --busca-local 2opt: dê só um dos dois"};
+    }
     if (argument == "--otimo") {
       options.Optimum = true;
       continue;
@@ -239,10 +328,14 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
       colony.Search = LocalSearch::TwoOpt;
       continue;
     }
-    const bool known = reals.contains(argument) || argument == "--algoritmo" ||
-                       argument == "--formigas" || argument == "--w" || argument == "--iteracoes" ||
-                       argument == "--ensaios" || argument == "--primeiro-ensaio" ||
-                       argument == "--tarefas" || argument == "--csv";
+    const bool known =
+        reals.contains(argument) || argument == "--algoritmo" || argument == "--formigas" ||
+        argument == "--w" || argument == "--motor" || argument == "--distancias" ||
+        argument == "--construcao" || argument == "--busca-local" || argument == "--candidatos" ||
+        argument == "--vizinhos" || argument == "--tempo" || argument == "--alvo" ||
+        argument == "--otimo-conhecido" || argument == "--rota" || argument == "--svg" ||
+        argument == "--iteracoes" || argument == "--ensaios" || argument == "--primeiro-ensaio" ||
+        argument == "--tarefas" || argument == "--csv";
     if (!known) return CliUsageError{"vorel-cli: opção desconhecida " + argument};
     if (i + 1 >= arguments.size()) return CliUsageError{"vorel-cli: " + argument + " sem valor"};
     const std::string& value = arguments[++i];
@@ -264,9 +357,12 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
       } catch (const ProgramError&) {
         refused = Refusal(argument, value, MissingValueText);
       }
-      if (!refused && !InRange(ParameterField::AntCount, colony.AntCount)) {
+      // The window's engine takes up to CityCapacity ants, the other many more: which one runs
+      // is known once the file is read.
+      if (!refused && (colony.AntCount < 1 || colony.AntCount > kAntLimit)) {
         refused = Refusal(argument, value, IncorrectValueText);
       }
+      typed[ParameterField::AntCount] = value;
     } else if (argument == "--w") {
       try {
         colony.RankWeight = ParseInteger(value);
@@ -284,7 +380,47 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
     } else if (argument == "--primeiro-ensaio") {
       refused = ReadCount(argument, value, options.FirstTrial, 1, kCountLimit);
     } else if (argument == "--tarefas") {
-      refused = ReadCount(argument, value, options.Jobs, 1, 4096);
+      refused = ReadCount(argument, value, options.Jobs, 1, kJobLimit);
+    } else if (argument == "--motor") {
+      int chosen = 0;
+      refused = ReadChoice(argument, value, {"exato", "escala"}, chosen);
+      options.Engine = chosen == 0 ? CliEngine::Exact : CliEngine::Escala;
+    } else if (argument == "--distancias") {
+      int chosen = 0;
+      refused = ReadChoice(argument, value, {"arquivo", "euclidiana"}, chosen);
+      options.Distances = chosen == 0 ? CliDistances::File : CliDistances::Euclidean;
+    } else if (argument == "--construcao") {
+      int chosen = 0;
+      refused = ReadChoice(argument, value, {"completa", "focada"}, chosen);
+      options.Construction = chosen == 0 ? CliConstruction::Complete : CliConstruction::Focused;
+    } else if (argument == "--busca-local") {
+      int chosen = 0;
+      refused = ReadChoice(argument, value, {"nenhuma", "2opt", "oropt", "2opt+oropt"}, chosen);
+      constexpr LocalSearch kSearches[] = {LocalSearch::None, LocalSearch::TwoOpt,
+                                           LocalSearch::OrOpt, LocalSearch::TwoOptOrOpt};
+      colony.Search = kSearches[chosen];
+      options.SearchText = value;
+    } else if (argument == "--candidatos") {
+      refused = ReadCount(argument, value, options.Candidates, 1, kCountLimit);
+    } else if (argument == "--vizinhos") {
+      refused = ReadCount(argument, value, options.Neighbours, 1, kCountLimit);
+    } else if (argument == "--tempo") {
+      refused = ReadMeasure(
+          argument, value, [](double v) { return v > 0 && v <= 1e9; },
+          "deve ser maior que 0 (segundos)", options.Seconds);
+    } else if (argument == "--alvo") {
+      double target = 0;
+      refused = ReadMeasure(
+          argument, value, [](double v) { return v >= 0; }, "não pode ser negativo", target);
+      options.Target = target;
+    } else if (argument == "--otimo-conhecido") {
+      double length = 0;
+      refused = ReadMeasure(
+          argument, value, [](double v) { return v > 0; }, "deve ser maior que 0", length);
+      options.KnownOptimum = length;
+    } else if (argument == "--rota" || argument == "--svg") {
+      if (value.empty()) refused = CliUsageError{"vorel-cli: " + argument + " sem ARQUIVO"};
+      (argument == "--rota" ? options.TourPath : options.SvgPath) = value;
     } else if (argument == "--csv") {
       if (value.empty()) refused = CliUsageError{"vorel-cli: --csv sem PREFIXO"};
       options.CsvPrefix = value;
@@ -292,14 +428,54 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
     if (refused) return *refused;
   }
   if (options.File.empty()) return CliUsageError{"vorel-cli: falta o ARQUIVO"};
+  options.Typed = typed;
   // Each value passed its own range as it was read; what is left are the rule's conditions, which
-  // need the rule, and --algoritmo may come after the value.
-  const ParameterCheck check = CheckParameters(colony);
-  if (check.Verdict != ParameterVerdict::Accepted) {
-    const auto typedText = typed.find(check.Field);
-    return Refusal(kFieldOptions.at(check.Field),
-                   typedText != typed.end() ? typedText->second : std::string(),
-                   IncorrectValueText);
-  }
+  // need the rule, and --algoritmo may come after the value. The ants' limit waits for the engine.
+  ColonyParameters checked = colony;
+  if (options.Engine != CliEngine::Exact) checked.AntCount = 1;
+  if (const auto refusal = CheckRefusal(options, checked)) return *refusal;
   return options;
+}
+
+std::optional<CliUsageError> ResolveEngine(CliOptions& options, int cities) {
+  const bool exact = options.Engine == CliEngine::Exact ||
+                     (options.Engine == CliEngine::Automatic && cities <= CityCapacity);
+  options.Engine = exact ? CliEngine::Exact : CliEngine::Escala;
+  if (exact) {
+    if (options.Distances == CliDistances::File) {
+      return CliUsageError{
+          "vorel-cli: --distancias arquivo: o motor exato mede só as distâncias euclidianas"};
+    }
+    options.Distances = CliDistances::Euclidean;
+    for (const char* option : {"--construcao", "--candidatos", "--vizinhos"}) {
+      if (options.WasGiven(option)) {
+        return CliUsageError{"vorel-cli: " + std::string(option) + ": só no motor escala"};
+      }
+    }
+    if (options.Colony.Search != LocalSearch::None &&
+        options.Colony.Search != LocalSearch::TwoOpt) {
+      return CliUsageError{"vorel-cli: --busca-local " + options.SearchText +
+                           ": o motor exato tem só 2opt"};
+    }
+    return CheckRefusal(options, options.Colony);
+  }
+  if (options.Distances == CliDistances::Automatic) options.Distances = CliDistances::File;
+  if (options.Optimum) {
+    return CliUsageError{"vorel-cli: --otimo: o ótimo provado é do motor exato, até " +
+                         IntText(CityCapacity) + " cidades; use --otimo-conhecido L"};
+  }
+  const std::int64_t most = cities - 1;
+  if (!options.WasGiven("--candidatos")) options.Candidates = std::min<std::int64_t>(20, most);
+  if (options.Candidates > most) {
+    return Refusal("--candidatos", IntText(options.Candidates),
+                   "deve estar entre 1 e " + IntText(most));
+  }
+  if (!options.WasGiven("--vizinhos")) {
+    options.Neighbours = std::min(options.Neighbours, options.Candidates);
+  }
+  if (options.Neighbours > options.Candidates) {
+    return Refusal("--vizinhos", IntText(options.Neighbours),
+                   "deve estar entre 1 e " + IntText(options.Candidates) + " (--candidatos)");
+  }
+  return std::nullopt;
 }

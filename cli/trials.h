@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "src/core/escala/engine.h"
 #include "src/core/problem/citylist.h"
 #include "src/core/problem/setup.h"
 #include "src/core/run/history.h"
@@ -21,6 +22,13 @@ struct TrialResult {
   std::int64_t Iterations = 0;     // iterations done
   double Seconds = 0;
   std::vector<IterationRecord> History;  // kept only when asked for
+  // The escala engine's: when the best was found, its tour (cities 0..n-1), the history with its
+  // times, and whether the stop request cut the trial short (its best so far still counts as a
+  // line, not in the table).
+  double BestSeconds = 0;
+  std::vector<std::int32_t> Tour;
+  std::vector<EscalaRecord> EscalaHistory;
+  bool Interrupted = false;
 };
 
 // What the workers tell while they run, read by the progress display; and the stop request.

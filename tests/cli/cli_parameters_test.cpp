@@ -17,8 +17,9 @@ TEST(CliParameters, EveryCaseGetsThePanelsVerdictInOneLine) {
     const char* option = CliOptionOf(row.field);
     if (option == nullptr) continue;
     SCOPED_TRACE(row.name);
-    const std::vector<std::string> arguments = {"a.tsp", option, row.text, "--algoritmo",
-                                                AlgorithmKindName(row.rule)};
+    // The window's own engine, whose limits the panel's check keeps.
+    const std::vector<std::string> arguments = {
+        "a.tsp", option, row.text, "--algoritmo", AlgorithmKindName(row.rule), "--motor", "exato"};
     const auto parsed = ParseCliOptions(arguments, 4);
     switch (row.verdict) {
       case ParameterVerdict::Accepted:

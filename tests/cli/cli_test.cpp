@@ -152,7 +152,7 @@ TEST(CliOptions, TheHelpTellsEveryOption) {
     EXPECT_NE(help.find("\n  " + name + " "), std::string::npos) << name;
     ++options;
   }
-  EXPECT_EQ(options, 17);
+  EXPECT_EQ(options, 28);
 }
 
 TEST(CliOptions, EveryBadArgumentGetsOneClearLine) {
@@ -168,14 +168,15 @@ TEST(CliOptions, EveryBadArgumentGetsOneClearLine) {
        "vorel-cli: --alfa x: Todos os valores devem ser especificados !!"},
       {{"a.tsp", "--alfa", "-1"}, "vorel-cli: --alfa -1: Valor Incorreto!"},
       {{"a.tsp", "--p", "2"}, "vorel-cli: --p 2: Valor Incorreto!"},
-      {{"a.tsp", "--formigas", "43"}, "vorel-cli: --formigas 43: Valor Incorreto!"},
+      {{"a.tsp", "--motor", "exato", "--formigas", "43"},
+       "vorel-cli: --formigas 43: Valor Incorreto!"},
       {{"a.tsp", "--formigas", "1.5"},
        "vorel-cli: --formigas 1.5: Todos os valores devem ser especificados !!"},
       {{"a.tsp", "--beta", "1", "--beta", "2"}, "vorel-cli: --beta dado duas vezes"},
       {{"a.tsp", "--iteracoes", "0"}, "vorel-cli: --iteracoes 0: deve estar entre 1 e 10000000"},
       {{"a.tsp", "--ensaios", "10000001"},
        "vorel-cli: --ensaios 10000001: deve estar entre 1 e 10000000"},
-      {{"a.tsp", "--tarefas", "0"}, "vorel-cli: --tarefas 0: deve estar entre 1 e 4096"},
+      {{"a.tsp", "--tarefas", "0"}, "vorel-cli: --tarefas 0: deve estar entre 1 e 1024"},
       {{"a.tsp", "--ensaios", "dez"}, "vorel-cli: --ensaios dez: não é um número inteiro"},
       {{"a.tsp", "--algoritmo", "xyz"},
        "vorel-cli: --algoritmo xyz: algoritmo desconhecido (as, eas, mmas, acs, ras)"},
@@ -502,8 +503,11 @@ TEST_F(CliProgramFolder, TheOutputAndTheFilesNameTheAlgorithm) {
                            "2", "--tarefas", "2", "--csv", prefix});
   EXPECT_EQ(ended.status, 0) << ended.err;
   EXPECT_EQ(ended.err, "");
-  EXPECT_EQ(ended.out.rfind("algoritmo: ACS + 2-opt\nensaio 1: melhor 12.00 na iteração 1, ", 0),
-            0U)
+  EXPECT_EQ(
+      ended.out.rfind("motor: exato; distâncias: euclidianas\nalgoritmo: ACS + 2-opt\nensaio 1: "
+                      "melhor 12.00 na iteração 1, ",
+                      0),
+      0U)
       << ended.out;
   EXPECT_NE(ended.out.find("\n\nensaios             2\nmelhor              12.00\n"),
             std::string::npos)
