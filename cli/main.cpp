@@ -9,6 +9,7 @@
 #include <iostream>
 #include <thread>
 
+#include "cli/experiment.h"
 #include "cli/options.h"
 #include "cli/report.h"
 #include "cli/trials.h"
@@ -137,7 +138,9 @@ int main(int argc, char** argv) {
   int status = interrupted ? 130 : 0;
   if (!options.CsvPrefix.empty()) {
     const bool written =
-        WriteFile(options.CsvPrefix + "-trials.csv", TrialsCsv(results, algorithm)) &&
+        WriteFile(options.CsvPrefix + "-trials.csv",
+                  TrialsCsv(results, {algorithm, InstanceKey(cities),
+                                      ParametersKey(options, cities), optimum})) &&
         WriteFile(options.CsvPrefix + "-history.csv", TrialHistoryCsv(results, algorithm));
     if (!written && status == 0) status = 1;
   }
