@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "cli/experiment.h"
+#include "cli/merge.h"
 #include "cli/options.h"
 #include "cli/report.h"
 #include "cli/trials.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     std::cout << CliHelp();
     return 0;
   }
+  if (options.Summary) return RunSummary(options);
 
   CityList cities;
   try {

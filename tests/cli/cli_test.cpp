@@ -150,7 +150,7 @@ TEST(CliOptions, TheHelpTellsEveryOption) {
     EXPECT_NE(help.find("\n  " + name + " "), std::string::npos) << name;
     ++options;
   }
-  EXPECT_EQ(options, 16);
+  EXPECT_EQ(options, 19) << "the run's 16, and --primeiro-ensaio, --ensaios and --csv of --resumo";
 }
 
 TEST(CliOptions, EveryBadArgumentGetsOneClearLine) {
