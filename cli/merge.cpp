@@ -23,6 +23,16 @@ std::string SpanText(const TrialSpan& span) {
                                  : IntText(span.First) + "–" + IntText(span.Last);
 }
 
+// A file's text in a message, cut short where a damaged file would make the line endless; never
+// in the middle of a character's bytes.
+std::string Clipped(std::string_view text) {
+  constexpr std::size_t kLimit = 120;
+  if (text.size() <= kLimit) return std::string(text);
+  std::size_t end = kLimit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) --end;
+  return std::string(text.substr(0, end)) + "…";
+}
+
 std::vector<std::string_view> Split(std::string_view line, char separator) {
   std::vector<std::string_view> fields;
   for (;;) {
@@ -60,7 +70,7 @@ std::optional<std::string> ReadRow(std::string_view line, Row& row) {
     return IntText(static_cast<std::int64_t>(fields.size())) + " colunas em vez de " +
            IntText(kColumns);
   }
-  const auto quoted = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
+  const auto quoted = [](std::string_view text) { return "\"" + Clipped(text) + "\""; };
   TrialResult& r = row.Result;
   if (!ReadCount(fields[0], r.Trial) || r.Trial < 1) {
     return "ensaio " + quoted(fields[0]) + " não é um número de ensaio";
@@ -210,15 +220,19 @@ class Merger {
     }
     const TrialsColumns& first = merged_.Columns;
     const std::string where = Where(*reference_, at);
+    const auto differ = [&](const char* what, std::string_view mine, std::string_view theirs) {
+      return Fault(
+          at, std::string(what) + " " + Clipped(mine) + ", mas " + Clipped(theirs) + " " + where);
+    };
     if (columns.Algorithm != first.Algorithm) {
-      return Fault(at, "algoritmo " + columns.Algorithm + ", mas " + first.Algorithm + " " + where);
+      return differ("algoritmo", columns.Algorithm, first.Algorithm);
     }
     if (columns.Instance != first.Instance) {
-      return Fault(at, "instância " + columns.Instance + ", mas " + first.Instance + " " + where);
+      return differ("instância", columns.Instance, first.Instance);
     }
     if (columns.Parameters != first.Parameters) {
       const auto [mine, theirs] = ParameterDifference(columns.Parameters, first.Parameters);
-      return Fault(at, "parâmetros " + mine + ", mas " + theirs + " " + where);
+      return differ("parâmetros", mine, theirs);
     }
     if (columns.Optimum) {
       if (!merged_.Columns.Optimum) {

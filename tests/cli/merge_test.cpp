@@ -167,7 +167,7 @@ TEST(CliSummary, EveryBadFileSetGetsOneLineNamingTheFile) {
     const char* what;
     std::vector<TrialsFile> files;
     ExpectedTrials expected;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"another algorithm",
        {{"a.csv", Block(1, 5)}, {"b.csv", Block(6, 5, With(&TrialsColumns::Algorithm, "MMAS"))}},
@@ -274,6 +274,10 @@ TEST(CliSummary, EveryBadFileSetGetsOneLineNamingTheFile) {
        {{"a.csv", kHeader + "1,420,1,100,0.5,,,x,y,\n"}},
        {},
        "vorel-cli: a.csv: linha 2: algoritmo vazio"},
+      {"a damaged line, its text cut short",
+       {{"a.csv", kHeader + "1,4" + std::string(200, 'x') + row.substr(5) + "\n"}},
+       {},
+       "vorel-cli: a.csv: linha 2: melhor \"4" + std::string(119, 'x') + "…\" não é um número"},
       {"an optimum that is no number",
        {{"a.csv", kHeader + row + "4x\n"}},
        {},
