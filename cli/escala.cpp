@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "cli/bestknown.h"
+#include "cli/experiment.h"
 #include "cli/report.h"
 #include "src/core/files/cityfiles.h"
 #include "src/core/files/instancefile.h"
@@ -287,7 +288,10 @@ int RunEscalaExperiment(const CliOptions& options, const Instance& instance,
   int status = interrupted ? 130 : 0;
   bool written = true;
   if (!options.CsvPrefix.empty()) {
-    written = Write(options.CsvPrefix + "-trials.csv", TrialsCsv(results, algorithm)) &&
+    const TrialsColumns columns{algorithm, InstanceKey(instance),
+                                EscalaParametersKey(options, settings), optimum,
+                                EngineLine(options, instance).substr(7)};
+    written = Write(options.CsvPrefix + "-trials.csv", TrialsCsv(results, columns)) &&
               Write(options.CsvPrefix + "-history.csv", EscalaHistoryCsv(results, algorithm));
   }
   // The experiment's best tour, from the trials that have one.

@@ -19,8 +19,8 @@
 inline constexpr AlgorithmKind EscalaDefaultRule = AlgorithmKind::MMAS;
 inline constexpr LocalSearch EscalaDefaultSearch = LocalSearch::TwoOptOrOpt;
 inline constexpr double EscalaDefaultBeta = 3;
-inline constexpr double EscalaDefaultPersistence = 0.98;
-inline constexpr std::int32_t EscalaDefaultAnts = 16;
+inline constexpr double EscalaDefaultPersistence = 0.9;
+inline constexpr std::int32_t EscalaDefaultAnts = 8;
 
 // The settings of one trial: the options, and the defaults above for what they leave out.
 // `threads` serve that trial's ants.

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "cli/escala.h"
+#include "cli/experiment.h"
+#include "cli/merge.h"
 #include "cli/options.h"
 #include "cli/report.h"
 #include "cli/trials.h"
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
     std::cout << CliHelp();
     return 0;
   }
+  if (options.Summary) return RunSummary(options);
   // Refused before any trial runs, as a command line that cannot run is: an experiment asked to
   // compare with the optimum should not come out without it.
   if (options.Optimum && !OptimumAvailable()) {
@@ -134,7 +137,10 @@ int main(int argc, char** argv) {
   int status = interrupted ? 130 : 0;
   if (!options.CsvPrefix.empty()) {
     const bool written =
-        WriteFile(options.CsvPrefix + "-trials.csv", TrialsCsv(results, algorithm)) &&
+        WriteFile(
+            options.CsvPrefix + "-trials.csv",
+            TrialsCsv(results, {algorithm, InstanceKey(cities), ParametersKey(options, cities),
+                                optimum, EngineLine(options, instance).substr(7)})) &&
         WriteFile(options.CsvPrefix + "-history.csv", TrialHistoryCsv(results, algorithm));
     if (!written && status == 0) status = 1;
   }

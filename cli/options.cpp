@@ -176,6 +176,68 @@ std::optional<CliUsageError> CheckRefusal(const CliOptions& options,
                  IncorrectValueText);
 }
 
+// The options of a run, which --resumo refuses as meaningless rather than unknown.
+const std::set<std::string> kRunOptions = {"--algoritmo",   "--2opt",
+                                           "--alfa",        "--beta",
+                                           "--q",           "--p",
+                                           "--formigas",    "--c",
+                                           "--q0",          "--e",
+                                           "--w",           "--iteracoes",
+                                           "--ensaios",     "--tarefas",
+                                           "--otimo",       "--primeiro-ensaio",
+                                           "--csv",         "--motor",
+                                           "--distancias",  "--construcao",
+                                           "--busca-local", "--candidatos",
+                                           "--vizinhos",    "--tempo",
+                                           "--alvo",        "--otimo-conhecido",
+                                           "--rota",        "--svg"};
+
+// --resumo: files, and the few options that mean something for files already written.
+std::variant<CliOptions, CliUsageError> ParseSummaryOptions(
+    const std::vector<std::string>& arguments, std::int64_t cores) {
+  CliOptions options;
+  options.Summary = true;
+  options.Jobs = cores < 1 ? 1 : cores;
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "-h" || argument == "--help") {
+      options.Help = true;
+      return options;
+    }
+    if (argument.rfind("--", 0) != 0 || argument == "--") {
+      options.SummaryFiles.push_back(argument);
+      continue;
+    }
+    if (!seen.insert(argument).second) {
+      return CliUsageError{"vorel-cli: " + argument + " dado duas vezes"};
+    }
+    if (argument == "--resumo") continue;
+    if (argument != "--csv" && argument != "--ensaios" && argument != "--primeiro-ensaio") {
+      if (!kRunOptions.contains(argument)) {
+        return CliUsageError{"vorel-cli: opção desconhecida " + argument};
+      }
+      return CliUsageError{"vorel-cli: " + argument + " não vale com --resumo"};
+    }
+    if (i + 1 >= arguments.size()) return CliUsageError{"vorel-cli: " + argument + " sem valor"};
+    const std::string& value = arguments[++i];
+    std::optional<CliUsageError> refused;
+    if (argument == "--ensaios") {
+      refused = ReadCount(argument, value, options.Trials, 1, kCountLimit);
+      options.SummaryTrialsGiven = true;
+    } else if (argument == "--primeiro-ensaio") {
+      refused = ReadCount(argument, value, options.FirstTrial, 1, kCountLimit);
+      options.SummaryFirstGiven = true;
+    } else {
+      if (value.empty()) refused = CliUsageError{"vorel-cli: --csv sem PREFIXO"};
+      options.CsvPrefix = value;
+    }
+    if (refused) return *refused;
+  }
+  if (options.SummaryFiles.empty()) return CliUsageError{"vorel-cli: --resumo sem arquivos"};
+  return options;
+}
+
 }  // namespace
 
 bool CliOptions::WasGiven(const std::string& option) const {
@@ -191,7 +253,9 @@ std::string CliSynopsis() {
                      "[--formigas M] [--c C] [--q0 Q0] [--e E] [--w W] [--construcao "
                      "completa|focada] [--candidatos K] [--vizinhos K] [--iteracoes K] [--tempo S] "
                      "[--alvo L] [--ensaios R] [--primeiro-ensaio R0] [--tarefas J] "
-                     "[--csv PREFIXO] [--otimo] [--otimo-conhecido L] [--rota ARQ] [--svg ARQ]");
+                     "[--csv PREFIXO] [--otimo] [--otimo-conhecido L] [--rota ARQ] [--svg ARQ]") +
+         "     vorel-cli --resumo ARQ-trials.csv... [--primeiro-ensaio R0] [--ensaios R]\n"
+         "                 [--csv PREFIXO]\n";
 }
 
 std::string CliHelp() {
@@ -274,7 +338,14 @@ std::string CliHelp() {
                    "compara os ensaios com L; sem ele, o melhor conhecido da instância, quando a "
                    "lista o tem") +
          HelpEntry("--rota ARQ", "grava o melhor percurso do experimento como arquivo TSPLIB") +
-         HelpEntry("--svg ARQ", "grava uma figura do melhor percurso") + "\n" +
+         HelpEntry("--svg ARQ", "grava uma figura do melhor percurso") +
+         HelpEntry("--resumo ARQ...",
+                   "lê os PREFIXO-trials.csv de blocos de um mesmo experimento (feitos com "
+                   "--primeiro-ensaio) e mostra o que uma só execução de todos os seus ensaios "
+                   "mostraria, com o ótimo quando os blocos o calcularam; --csv grava "
+                   "PREFIXO-trials.csv com todos eles; --ensaios e --primeiro-ensaio dizem que "
+                   "ensaios esperar, para apontar os que faltam") +
+         "\n" +
          Wrapped("", 0,
                  "As opções que o algoritmo escolhido não usa são aceitas e ignoradas: --q e --c "
                  "em " +
@@ -286,6 +357,9 @@ std::string CliHelp() {
 
 std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::string>& arguments,
                                                         std::int64_t cores) {
+  if (std::find(arguments.begin(), arguments.end(), "--resumo") != arguments.end()) {
+    return ParseSummaryOptions(arguments, cores);
+  }
   CliOptions options;
   ColonyParameters& colony = options.Colony;
   options.Jobs = cores < 1 ? 1 : cores;

@@ -44,6 +44,12 @@ struct CliOptions {
   std::string CsvPrefix;  // empty: no CSV files
   bool Optimum = false;
   bool Help = false;
+  // --resumo: the trials files of blocks to merge instead of a run; the trials they should hold
+  // when --primeiro-ensaio or --ensaios say so (FirstTrial, Trials), else those found.
+  bool Summary = false;
+  std::vector<std::string> SummaryFiles;
+  bool SummaryFirstGiven = false;
+  bool SummaryTrialsGiven = false;
 
   // The values as typed, for refusals made once the engine is known.
   std::map<ParameterField, std::string> Typed;

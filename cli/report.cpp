@@ -94,13 +94,16 @@ std::string SummaryTable(const std::vector<TrialResult>& results, std::optional<
   return out;
 }
 
-// The algorithm's column comes last, so that scripts written for the files without it still
-// find every other column where it was.
-std::string TrialsCsv(const std::vector<TrialResult>& results, const std::string& algorithm) {
-  std::string out = "ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro,algoritmo\n";
+// The algorithm's column and those after it come last, so that scripts written for the files
+// without them still find every other column where it was.
+std::string TrialsCsv(const std::vector<TrialResult>& results, const TrialsColumns& columns) {
+  std::string out = std::string(TrialsCsvHeader) + "\n";
+  const std::string experiment =
+      "," + columns.Algorithm + "," + columns.Instance + "," + columns.Parameters + "," +
+      (columns.Optimum ? ShortestText(*columns.Optimum) : "") + "," + columns.Engine;
   for (const TrialResult& r : results) {
     out += IntText(r.Trial) + "," + ShortestText(r.Best) + "," + IntText(r.BestIteration) + "," +
-           IntText(r.Iterations) + "," + ShortestText(r.Seconds) + "," + r.Error + "," + algorithm +
+           IntText(r.Iterations) + "," + ShortestText(r.Seconds) + "," + r.Error + experiment +
            "\n";
   }
   return out;

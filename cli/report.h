@@ -18,7 +18,23 @@ std::string TrialLine(const TrialResult& result);
 // and the mean of the iteration that reached each trial's best; with the proved optimum, how
 // many trials reached it and the gap of the mean; the number of failed trials.
 std::string SummaryTable(const std::vector<TrialResult>& results, std::optional<double> optimum);
+// What every line of the trials file says of the experiment besides the algorithm, so that
+// vorel-cli --resumo can tell the blocks of one experiment from those of another: the cities
+// (InstanceKey), the parameters that change the trials (ParametersKey), and the proved optimum
+// when it was asked for. None of them holds a comma.
+struct TrialsColumns {
+  std::string Algorithm;
+  std::string Instance;
+  std::string Parameters;
+  std::optional<double> Optimum;
+  // What the output's first line says after "motor: ", the engine and its distances.
+  std::string Engine = {};
+};
+inline constexpr const char* TrialsCsvHeader =
+    "ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro,algoritmo,instancia,parametros,otimo,"
+    "motor";
 // PREFIXO-trials.csv and PREFIXO-history.csv: shortest round-trip numbers, "." and LF; every line
-// ends with the algorithm's name ("MMAS + 2-opt", never a comma in it, so never quoted).
-std::string TrialsCsv(const std::vector<TrialResult>& results, const std::string& algorithm);
+// ends with the algorithm's name ("MMAS + 2-opt", never a comma in it, so never quoted), and in the
+// trials file then with the instance, the parameters and the optimum (empty when not known).
+std::string TrialsCsv(const std::vector<TrialResult>& results, const TrialsColumns& columns);
 std::string TrialHistoryCsv(const std::vector<TrialResult>& results, const std::string& algorithm);

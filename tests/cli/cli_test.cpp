@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+#include "cli/experiment.h"
 #include "cli/options.h"
 #include "cli/report.h"
 #include "cli/trials.h"
@@ -152,7 +153,7 @@ TEST(CliOptions, TheHelpTellsEveryOption) {
     EXPECT_NE(help.find("\n  " + name + " "), std::string::npos) << name;
     ++options;
   }
-  EXPECT_EQ(options, 28);
+  EXPECT_EQ(options, 31) << "the run's 28, and --primeiro-ensaio, --ensaios and --csv of --resumo";
 }
 
 TEST(CliOptions, EveryBadArgumentGetsOneClearLine) {
@@ -370,17 +371,22 @@ TEST(CliTrials, TrialOneIsTheCoresRunOfTheAlgorithm) {
 TEST(CliReport, TheFilesOfATinyRunNameTheAlgorithm) {
   const CliOptions options =
       Parse({"x", "--algoritmo", "mmas", "--2opt", "--iteracoes", "2", "--ensaios", "2"});
-  auto results = RunAll(options, ListOf({{0, 0}, {3, 0}, {0, 4}}));
+  const CityList cities = ListOf({{0, 0}, {3, 0}, {0, 4}});
+  auto results = RunAll(options, cities);
   ASSERT_EQ(results.size(), 2U);
   // The clock is the one thing that differs from run to run.
   for (TrialResult& r : results) r.Seconds = 0.25;
   const std::string algorithm = TrialAlgorithmName(options);
   EXPECT_EQ(algorithm, "MMAS + 2-opt");
   EXPECT_EQ(AlgorithmLine(algorithm), "algoritmo: MMAS + 2-opt");
-  EXPECT_EQ(TrialsCsv(results, algorithm),
-            "ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro,algoritmo\n"
-            "1,12,1,2,0.25,,MMAS + 2-opt\n"
-            "2,12,1,2,0.25,,MMAS + 2-opt\n");
+  EXPECT_EQ(TrialsCsv(results, {algorithm, InstanceKey(cities), ParametersKey(options, cities),
+                                std::nullopt}),
+            "ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro,algoritmo,instancia,"
+            "parametros,otimo,motor\n"
+            "1,12,1,2,0.25,,MMAS + 2-opt,3:6570f0d2b1f51e8d,alfa=1 beta=1 p=0.5 formigas=10 "
+            "iteracoes=2,,\n"
+            "2,12,1,2,0.25,,MMAS + 2-opt,3:6570f0d2b1f51e8d,alfa=1 beta=1 p=0.5 formigas=10 "
+            "iteracoes=2,,\n");
   EXPECT_EQ(TrialHistoryCsv(results, algorithm),
             "ensaio,iteracao,melhor_iteracao,melhor_global,media_iteracao,fator_ramificacao,"
             "algoritmo\n"
@@ -425,11 +431,12 @@ TEST(CliReport, TheTableAndTheFiles) {
             "no ótimo            1 de 3\n"
             "diferença média     0.20 %\n");
   EXPECT_EQ(TrialLine(results[1]), "ensaio 2: melhor 423.74 na iteração 200, 0.50 s");
-  EXPECT_EQ(TrialsCsv(results, "AS"),
-            "ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro,algoritmo\n"
-            "1,424,100,1000,0.5,,AS\n"
-            "2,423.74,200,1000,0.5,,AS\n"
-            "3,426,300,1000,0.5,,AS\n");
+  EXPECT_EQ(TrialsCsv(results, {"AS", "3:0123456789abcdef", "alfa=1 iteracoes=1000", 423.74}),
+            "ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro,algoritmo,instancia,"
+            "parametros,otimo,motor\n"
+            "1,424,100,1000,0.5,,AS,3:0123456789abcdef,alfa=1 iteracoes=1000,423.74,\n"
+            "2,423.74,200,1000,0.5,,AS,3:0123456789abcdef,alfa=1 iteracoes=1000,423.74,\n"
+            "3,426,300,1000,0.5,,AS,3:0123456789abcdef,alfa=1 iteracoes=1000,423.74,\n");
   EXPECT_EQ(TrialHistoryCsv(results, "AS"),
             "ensaio,iteracao,melhor_iteracao,melhor_global,media_iteracao,fator_ramificacao,"
             "algoritmo\n"
@@ -494,8 +501,8 @@ TEST_F(CliProgramFolder, ABadCommandLineEndsWithStatusTwo) {
   EXPECT_EQ(help.out, CliHelp());
 }
 
-// The algorithm's line heads the output, the rest of it as it was; both files end their lines
-// with the algorithm's column.
+// The algorithm's line heads the output, the rest of it as it was; both files name the algorithm
+// on every line, the trials file then the cities and the parameters the rule reads.
 TEST_F(CliProgramFolder, TheOutputAndTheFilesNameTheAlgorithm) {
   const std::string file = WriteTsp({{0, 0}, {3, 0}, {0, 4}});
   const std::string prefix = (folder_ / "acs").string();
@@ -513,12 +520,16 @@ TEST_F(CliProgramFolder, TheOutputAndTheFilesNameTheAlgorithm) {
             std::string::npos)
       << ended.out;
   const std::string trials = TextOf(prefix + "-trials.csv");
-  EXPECT_EQ(trials.rfind("ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro,algoritmo\n"
+  EXPECT_EQ(trials.rfind("ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro,algoritmo,"
+                         "instancia,parametros,otimo,motor\n"
                          "1,12,1,2,",
                          0),
             0U)
       << trials;
-  EXPECT_TRUE(trials.ends_with(",,ACS + 2-opt\n")) << trials;
+  EXPECT_TRUE(trials.ends_with(
+      ",,ACS + 2-opt,3:6570f0d2b1f51e8d,alfa=1 beta=1 p=0.5 formigas=10 q0=0.9 iteracoes=2,,"
+      "exato; distâncias: euclidianas\n"))
+      << trials;
   EXPECT_EQ(TextOf(prefix + "-history.csv"),
             "ensaio,iteracao,melhor_iteracao,melhor_global,media_iteracao,fator_ramificacao,"
             "algoritmo\n"

@@ -28,7 +28,7 @@ struct EscalaSettings {
   Construction Build = Construction::Focused;
   std::int32_t Neighbours = 10;  // the local search's neighbours of each city, at most K
   // Focused: the new edges an ant may make before it keeps the rest of the source tour.
-  std::int32_t NewEdges = 8;
+  std::int32_t NewEdges = 16;
   std::int32_t Threads = 1;        // for the ants of one iteration
   std::int64_t Iterations = 1000;  // at most
   double Seconds = 0;              // at most, when above 0
