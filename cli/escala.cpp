@@ -180,17 +180,6 @@ std::string TourSvg(const Instance& instance, const std::vector<std::int32_t>& t
   return out + "</g>\n</svg>\n";
 }
 
-bool Write(const std::string& path, const std::string& bytes) {
-  try {
-    DiskFileSink sink;
-    WriteBinaryFile(sink, path, bytes);
-    return true;
-  } catch (const ProgramError& error) {
-    std::cerr << "vorel-cli: " << path << ": " << error.what() << "\n";
-    return false;
-  }
-}
-
 }  // namespace
 
 std::optional<int> ReadExperiment(CliOptions& options, CityList& cities, Instance& instance) {
@@ -291,8 +280,8 @@ int RunEscalaExperiment(const CliOptions& options, const Instance& instance,
     const TrialsColumns columns{algorithm, InstanceKey(instance),
                                 EscalaParametersKey(options, settings), optimum,
                                 EngineLine(options, instance).substr(7)};
-    written = Write(options.CsvPrefix + "-trials.csv", TrialsCsv(results, columns)) &&
-              Write(options.CsvPrefix + "-history.csv", EscalaHistoryCsv(results, algorithm));
+    written = WriteFile(options.CsvPrefix + "-trials.csv", TrialsCsv(results, columns)) &&
+              WriteFile(options.CsvPrefix + "-history.csv", EscalaHistoryCsv(results, algorithm));
   }
   // The experiment's best tour, from the trials that have one.
   const TrialResult* best = nullptr;
@@ -302,7 +291,7 @@ int RunEscalaExperiment(const CliOptions& options, const Instance& instance,
   if (best != nullptr && !options.TourPath.empty()) {
     std::vector<int> numbered;
     for (const std::int32_t city : best->Tour) numbered.push_back(city + 1);
-    written = Write(options.TourPath, TourText(numbered, instance.Name)) && written;
+    written = WriteFile(options.TourPath, TourText(numbered, instance.Name)) && written;
   }
   if (best != nullptr && !options.SvgPath.empty()) {
     if (instance.X.empty()) {
@@ -310,7 +299,7 @@ int RunEscalaExperiment(const CliOptions& options, const Instance& instance,
                 << ": o arquivo não tem coordenadas para desenhar o percurso\n";
       written = false;
     } else {
-      written = Write(options.SvgPath, TourSvg(instance, best->Tour, best->Best)) && written;
+      written = WriteFile(options.SvgPath, TourSvg(instance, best->Tour, best->Best)) && written;
     }
   }
   if (!written && status == 0) status = 1;

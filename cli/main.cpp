@@ -56,17 +56,6 @@ void ShowProgress(const CliOptions& options, const TrialProgress& progress,
                TimeText(left).c_str());
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes) {
-  try {
-    DiskFileSink sink;
-    WriteBinaryFile(sink, path, bytes);
-    return true;
-  } catch (const ProgramError& error) {
-    std::cerr << "vorel-cli: " << path << ": " << error.what() << "\n";
-    return false;
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

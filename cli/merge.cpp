@@ -269,17 +269,6 @@ class Merger {
   std::map<std::int64_t, Origin> seen_;
 };
 
-bool WriteFile(const std::string& path, const std::string& bytes) {
-  try {
-    DiskFileSink sink;
-    WriteBinaryFile(sink, path, bytes);
-    return true;
-  } catch (const ProgramError& error) {
-    std::cerr << "vorel-cli: " << path << ": " << error.what() << "\n";
-    return false;
-  }
-}
-
 }  // namespace
 
 std::variant<MergedTrials, std::string> MergeTrialsFiles(const std::vector<TrialsFile>& files,

@@ -3,9 +3,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <iostream>
 
 #include "src/core/run/analysis.h"
 #include "src/core/support/support.h"
+#include "toolkit/plain/filesink.h"
 
 namespace {
 
@@ -123,4 +125,15 @@ std::string TrialHistoryCsv(const std::vector<TrialResult>& results, const std::
     }
   }
   return out;
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  try {
+    DiskFileSink sink;
+    WriteBinaryFile(sink, path, bytes);
+    return true;
+  } catch (const ProgramError& error) {
+    std::cerr << "vorel-cli: " << path << ": " << error.what() << "\n";
+    return false;
+  }
 }

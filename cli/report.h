@@ -38,3 +38,7 @@ inline constexpr const char* TrialsCsvHeader =
 // trials file then with the instance, the parameters and the optimum (empty when not known).
 std::string TrialsCsv(const std::vector<TrialResult>& results, const TrialsColumns& columns);
 std::string TrialHistoryCsv(const std::vector<TrialResult>& results, const std::string& algorithm);
+
+// Writes a file of vorel-cli's through the careful sink; a failure is one line on standard error,
+// naming the path, and false.
+bool WriteFile(const std::string& path, const std::string& bytes);
