@@ -87,7 +87,7 @@ namespace {
 
 std::string Gap(double length, std::optional<double> optimum) {
   if (!optimum || !(*optimum > 0)) return {};
-  return " (" + Fixed2((length - *optimum) / *optimum * 100) + " %)";
+  return " (" + GapText(length, *optimum) + ")";
 }
 
 std::string EscalaTrialLine(const TrialResult& result, std::optional<double> optimum) {
@@ -274,7 +274,11 @@ int RunEscalaExperiment(const CliOptions& options, const Instance& instance,
                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count())
             << " s" << std::endl;
 
-  int status = interrupted ? 130 : 0;
+  const bool allFailed =
+      !results.empty() && std::none_of(results.begin(), results.end(), [](const TrialResult& r) {
+        return r.Completed || r.Interrupted;
+      });
+  int status = interrupted ? 130 : allFailed ? 3 : 0;
   bool written = true;
   if (!options.CsvPrefix.empty()) {
     const TrialsColumns columns{algorithm, InstanceKey(instance),

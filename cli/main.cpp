@@ -2,6 +2,7 @@
 // the table of the method's papers; the window program's core without its windows.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -23,11 +24,20 @@
 
 namespace {
 
-// The one thing a signal handler may touch: Ctrl-C asks the trials to stop.
+// The one thing a signal handler may touch: Ctrl-C or a TERM asks the trials to stop, and which
+// of them came gives the exit status.
 std::atomic<bool>* stopRequest = nullptr;
+std::atomic<int> stopSignal{0};
 
-extern "C" void OnInterrupt(int /*signal*/) {
+extern "C" void OnInterrupt(int signal) {
+  stopSignal.store(signal);
   if (stopRequest != nullptr) stopRequest->store(true);
+}
+
+// 130 after Ctrl-C, 143 after a TERM, as a shell reports a program those signals ended.
+int SignalStatus() {
+  const int signal = stopSignal.load();
+  return signal == 0 ? 0 : 128 + signal;
 }
 
 std::string TimeText(double seconds) {
@@ -86,7 +96,11 @@ int main(int argc, char** argv) {
   TrialProgress progress;
   stopRequest = &progress.Stop;
   std::signal(SIGINT, OnInterrupt);
-  if (options.Engine == CliEngine::Escala) return RunEscalaExperiment(options, instance, progress);
+  std::signal(SIGTERM, OnInterrupt);
+  if (options.Engine == CliEngine::Escala) {
+    const int status = RunEscalaExperiment(options, instance, progress);
+    return SignalStatus() != 0 ? SignalStatus() : status;
+  }
 
   const std::string algorithm = TrialAlgorithmName(options);
   // Flushed at once: whoever follows the output sees what runs while the trials are under way.
@@ -109,7 +123,8 @@ int main(int argc, char** argv) {
 
   for (const TrialResult& result : results) std::cout << TrialLine(result) << "\n";
   std::optional<double> optimum;
-  if (options.Optimum && !interrupted) {
+  // Even a run cut short compares what it has with the optimum.
+  if (options.Optimum) {
     ProblemState state;
     SetCities(state, cities);
     StartRun(state);
@@ -121,9 +136,12 @@ int main(int argc, char** argv) {
   std::cout << "tempo               "
             << Fixed2(
                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count())
-            << " s\n";
+            << " s" << std::endl;
 
-  int status = interrupted ? 130 : 0;
+  const bool allFailed =
+      !results.empty() && std::none_of(results.begin(), results.end(),
+                                       [](const TrialResult& r) { return r.Completed; });
+  int status = interrupted ? SignalStatus() : allFailed ? 3 : 0;
   if (!options.CsvPrefix.empty()) {
     const bool written =
         WriteFile(
@@ -133,5 +151,7 @@ int main(int argc, char** argv) {
         WriteFile(options.CsvPrefix + "-history.csv", TrialHistoryCsv(results, algorithm));
     if (!written && status == 0) status = 1;
   }
+  // A signal during the files' writing still tells the shell the run was stopped.
+  if (status == 0 && SignalStatus() != 0) status = SignalStatus();
   return status;
 }

@@ -35,6 +35,29 @@ const std::map<ParameterField, std::string> kFieldOptions = {
     {ParameterField::Q0, "--q0"},
     {ParameterField::Elitists, "--e"}};
 
+constexpr const char* kUseDotText = "use . como separador decimal";
+
+// A number written with the regional comma, which vorel-cli does not read: "0,5".
+bool CommaDecimal(const std::string& value) {
+  if (value.find(',') == std::string::npos) return false;
+  try {
+    ParseReal(value, ',');
+    return true;
+  } catch (const ProgramError&) {
+    return false;
+  }
+}
+
+// Decimal digits after an optional sign, however many.
+bool AllDigits(const std::string& value) {
+  std::size_t i = value.starts_with('+') || value.starts_with('-') ? 1 : 0;
+  if (i == value.size()) return false;
+  for (; i < value.size(); ++i) {
+    if (value[i] < '0' || value[i] > '9') return false;
+  }
+  return true;
+}
+
 // A real read as the parameter panel reads it, with the field's range.
 std::optional<CliUsageError> ReadReal(const std::string& option, const std::string& value,
                                       ParameterField field, double& target) {
@@ -42,7 +65,7 @@ std::optional<CliUsageError> ReadReal(const std::string& option, const std::stri
   try {
     read = ParseReal(value, '.');
   } catch (const ProgramError&) {
-    return Refusal(option, value, MissingValueText);
+    return Refusal(option, value, CommaDecimal(value) ? kUseDotText : MissingValueText);
   }
   if (!InRange(field, read)) return Refusal(option, value, IncorrectValueText);
   target = read;
@@ -56,6 +79,10 @@ std::optional<CliUsageError> ReadCount(const std::string& option, const std::str
   try {
     read = ParseInteger(value);
   } catch (const ProgramError&) {
+    // Too many digits for any count is a count out of range, not a text that is none.
+    if (AllDigits(value)) {
+      return Refusal(option, value, "deve estar entre " + IntText(low) + " e " + IntText(high));
+    }
     return Refusal(option, value, "não é um número inteiro");
   }
   if (read < low || read > high) {
@@ -158,7 +185,7 @@ std::optional<CliUsageError> ReadMeasure(const std::string& option, const std::s
   try {
     read = ParseReal(value, '.');
   } catch (const ProgramError&) {
-    return Refusal(option, value, "não é um número");
+    return Refusal(option, value, CommaDecimal(value) ? kUseDotText : "não é um número");
   }
   if (!valid(read)) return Refusal(option, value, range);
   target = read;
@@ -246,7 +273,7 @@ bool CliOptions::WasGiven(const std::string& option) const {
 
 std::string CliSynopsis() {
   const auto all = [](const RuleTraits&) { return true; };
-  return Wrapped("uso: vorel-cli ARQUIVO", 17,
+  return Wrapped("uso: vorel-cli ARQUIVO ", 17,
                  "[--motor exato|escala] [--distancias arquivo|euclidiana] [--algoritmo " +
                      RuleList(all, "|", "|") +
                      "] [--2opt] [--busca-local L] [--alfa A] [--beta B] [--q Q] [--p P] "

@@ -1,10 +1,12 @@
 #include "cli/report.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <iostream>
 
+#include "src/core/optimum/optimum.h"
 #include "src/core/run/analysis.h"
 #include "src/core/support/support.h"
 #include "toolkit/plain/filesink.h"
@@ -24,7 +26,7 @@ void Row(std::string& out, const std::string& name, const std::string& value) {
 // Whether the trial's best is the optimum, allowing for the order in which a tour's edges are
 // summed.
 bool Reaches(double best, double optimum) {
-  return best <= optimum * (1 + 1e-12) + 1e-300;
+  return best <= optimum + LengthTolerance(optimum);
 }
 
 }  // namespace
@@ -62,6 +64,7 @@ std::string SummaryTable(const std::vector<TrialResult>& results, std::optional<
   }
   std::string out;
   Row(out, "ensaios", IntText(static_cast<std::int64_t>(done.size())));
+  if (done.empty() && failed > 0) out += "nenhum ensaio concluído\n";
   if (!done.empty()) {
     double best = done.front()->Best;
     double worst = best;
@@ -83,13 +86,14 @@ std::string SummaryTable(const std::vector<TrialResult>& results, std::optional<
     Row(out, "desvio padrão", Fixed2(deviation));
     Row(out, "pior", Fixed2(worst));
     Row(out, "iteração média", Fixed2(iterations / n));
-    if (optimum) {
+    if (optimum && !std::isfinite(*optimum)) {
+      Row(out, "ótimo", OptimumOutOfRangeText);
+    } else if (optimum) {
       std::int64_t reached = 0;
       for (const TrialResult* r : done) reached += Reaches(r->Best, *optimum) ? 1 : 0;
       Row(out, "ótimo", Fixed2(*optimum));
       Row(out, "no ótimo", IntText(reached) + " de " + IntText(static_cast<std::int64_t>(n)));
-      if (*optimum > 0)
-        Row(out, "diferença média", Fixed2((mean - *optimum) / *optimum * 100) + " %");
+      if (*optimum > 0) Row(out, "diferença média", GapText(mean, *optimum));
     }
   }
   if (failed > 0) Row(out, "falhas", IntText(failed));
@@ -136,4 +140,11 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
     std::cerr << "vorel-cli: " << path << ": " << error.what() << "\n";
     return false;
   }
+}
+
+std::string GapText(double length, double optimum) {
+  if (length <= optimum + LengthTolerance(optimum)) length = std::max(length, optimum);
+  const double gap = (length - optimum) / optimum * 100;
+  // A gap that rounds to nothing shows as nothing, never as "-0.00".
+  return Fixed2(std::abs(gap) < 0.005 ? 0.0 : gap) + " %";
 }

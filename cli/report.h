@@ -42,3 +42,7 @@ std::string TrialHistoryCsv(const std::vector<TrialResult>& results, const std::
 // Writes a file of vorel-cli's through the careful sink; a failure is one line on standard error,
 // naming the path, and false.
 bool WriteFile(const std::string& path, const std::string& bytes);
+
+// The gap of a length to the optimum, "0.17 %": a length that equals the optimum up to the
+// rounding of its summation order counts as the optimum.
+std::string GapText(double length, double optimum);

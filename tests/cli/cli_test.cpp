@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -178,6 +179,10 @@ TEST(CliOptions, EveryBadArgumentGetsOneClearLine) {
       {{"a.tsp", "--ensaios", "10000001"},
        "vorel-cli: --ensaios 10000001: deve estar entre 1 e 10000000"},
       {{"a.tsp", "--tarefas", "0"}, "vorel-cli: --tarefas 0: deve estar entre 1 e 1024"},
+      {{"a.tsp", "--iteracoes", "99999999999"},
+       "vorel-cli: --iteracoes 99999999999: deve estar entre 1 e 10000000"},
+      {{"a.tsp", "--p", "0,5"}, "vorel-cli: --p 0,5: use . como separador decimal"},
+      {{"a.tsp", "--tempo", "2,5"}, "vorel-cli: --tempo 2,5: use . como separador decimal"},
       {{"a.tsp", "--ensaios", "dez"}, "vorel-cli: --ensaios dez: não é um número inteiro"},
       {{"a.tsp", "--algoritmo", "xyz"},
        "vorel-cli: --algoritmo xyz: algoritmo desconhecido (as, eas, mmas, acs, ras)"},
@@ -408,6 +413,47 @@ TEST(CliTrials, AFaultEndsItsTrialAloneAndTheTableCountsIt) {
   EXPECT_NE(SummaryTable(results, std::nullopt).find("falhas              2"), std::string::npos);
 }
 
+// Every trial failed: the table says so, and the exit status is 3.
+TEST(CliProgram, WhenEveryTrialFailsTheTableSaysSoAndTheStatusIsThree) {
+  const ScratchFolder scratch("cli-failed");
+  const std::string file = (scratch.Path() / "tiny.txt").string();
+  std::ofstream(file) << "0 0\n1e-300 0\n1e-300 1e-300\n0 1e-300\n5e-301 0\n";
+  const Ended ended = RunToEnd(
+      VOREL_CLI_PATH,
+      {file, "--iteracoes", "5", "--ensaios", "2", "--beta", "0", "--q", "1e300", "--c", "1"},
+      scratch.Path());
+  EXPECT_EQ(ended.status, 3) << ended.out << ended.err;
+  EXPECT_NE(
+      ended.out.find("ensaios             0\nnenhum ensaio concluído\nfalhas              2\n"),
+      std::string::npos)
+      << ended.out;
+}
+
+// A gap within the summation order's rounding is no gap, and never "-0.00 %"; the same tolerance
+// counts a trial at the optimum.
+TEST(CliReport, TheGapAndTheOptimumReachedWithinRounding) {
+  const struct {
+    double length, optimum;
+    const char* gap;
+  } cases[] = {{423.74, 423.74, "0.00 %"},
+               {423.74 * (1 - 1e-14), 423.74, "0.00 %"},
+               {423.7399, 423.74, "0.00 %"},
+               {424, 423.74, "0.06 %"},
+               {259452, 259045, "0.16 %"}};
+  for (const auto& c : cases) EXPECT_EQ(GapText(c.length, c.optimum), c.gap) << c.length;
+  std::vector<TrialResult> results(1);
+  results[0].Trial = 1;
+  results[0].Completed = true;
+  results[0].Best = 423.74 * (1 - 1e-14);
+  const std::string table = SummaryTable(results, 423.74);
+  EXPECT_NE(table.find("no ótimo            1 de 1\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("diferença média     0.00 %\n"), std::string::npos) << table;
+  const std::string overflow = SummaryTable(results, std::numeric_limits<double>::infinity());
+  EXPECT_NE(overflow.find("ótimo               fora do alcance dos números\n"), std::string::npos)
+      << overflow;
+  EXPECT_EQ(overflow.find("inf"), std::string::npos) << overflow;
+}
+
 TEST(CliReport, TheTableAndTheFiles) {
   std::vector<TrialResult> results(3);
   const double bests[] = {424, 423.74, 426};
@@ -539,8 +585,18 @@ TEST_F(CliProgramFolder, TheOutputAndTheFilesNameTheAlgorithm) {
             "2,2,12,12,12,2,ACS + 2-opt\n");
 }
 
-// The real program: a SIGINT in the middle prints the table of the trials done and ends with 130.
-TEST(CliProgram, CtrlCPrintsThePartialTable) {
+void InterruptedRunEndsWith(int signal, int expected);
+
+// The real program: a SIGINT or a TERM in the middle prints the table of the trials done, even into
+// a file, and ends with 130 or 143.
+TEST(CliProgram, CtrlCAndTermPrintThePartialTable) {
+  for (const auto& [signal, expected] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    SCOPED_TRACE(signal);
+    InterruptedRunEndsWith(signal, expected);
+  }
+}
+
+void InterruptedRunEndsWith(int signal, int expected) {
   const std::string program = VOREL_CLI_PATH;
   const ScratchFolder scratch("cli-interrupt");
   const std::filesystem::path& folder = scratch.Path();
@@ -575,11 +631,11 @@ TEST(CliProgram, CtrlCPrintsThePartialTable) {
     if (threads >= 3) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  kill(child, SIGINT);
+  kill(child, signal);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_EQ(WEXITSTATUS(status), expected);
   std::ifstream in(output);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("ensaios             "), std::string::npos) << text;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <latch>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <stop_token>
@@ -235,6 +236,9 @@ TEST(Optimum, TheLineOfEachPhase) {
   const OptimumResult proved{.status = Status::Proved, .Length = 423.7406, .Seconds = 0.213};
   const OptimumResult bounded{.status = Status::TimeLimit, .LowerBound = 400.125};
   const OptimumResult cancelled{.status = Status::Cancelled};
+  // Cities whose tour lengths leave the range of the numbers: no length to show.
+  const OptimumResult overflowing{.status = Status::Proved,
+                                  .Length = std::numeric_limits<double>::infinity()};
   const struct {
     OptimumStatus optimum;
     const char* point;
@@ -249,6 +253,9 @@ TEST(Optimum, TheLineOfEachPhase) {
        "Ótimo : não provado (limite inferior 400.13)",
        "Ótimo : não provado (limite inferior 400,13)"},
       {{OptimumStatus::Phase::Known, cancelled}, "Ótimo : --", "Ótimo : --"},
+      {{OptimumStatus::Phase::Known, overflowing},
+       "Ótimo : fora do alcance dos números",
+       "Ótimo : fora do alcance dos números"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(OptimumLine(c.optimum, '.'), c.point);

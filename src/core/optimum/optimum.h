@@ -60,3 +60,7 @@ struct OptimumStatus {
 // 0.21 s)" or "Ótimo : não provado (limite inferior 400.12)"; OptimumUnavailableText in a build
 // without the solver, whatever the phase.
 std::string OptimumLine(const OptimumStatus& optimum, char separator);
+
+// The optimum's length when the cities' tour lengths leave the range of the numbers: no length can
+// be shown.
+inline constexpr const char* OptimumOutOfRangeText = "fora do alcance dos números";

@@ -2,6 +2,7 @@
 // window so that a build without the windows or without the solver says the same.
 #include "src/core/optimum/optimum.h"
 
+#include <cmath>
 #include <string>
 
 #include "src/core/support/support.h"
@@ -13,6 +14,7 @@ std::string OptimumLine(const OptimumStatus& optimum, char separator) {
   if (optimum.phase != OptimumStatus::Phase::Known) return "Ótimo : --";
   switch (result.status) {
     case OptimumResult::Status::Proved:
+      if (!std::isfinite(result.Length)) return std::string("Ótimo : ") + OptimumOutOfRangeText;
       return "Ótimo : " + TwoDecimalText(result.Length, separator) + " (provado em " +
              HundredthsText(result.Seconds, separator) + " s)";
     case OptimumResult::Status::TimeLimit:

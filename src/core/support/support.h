@@ -79,6 +79,14 @@ long double Divide(long double a, long double b);
   return quotient;
 }
 
+// --- Lengths -----------------------------------------------------------------------------------
+
+// How far two lengths of the same tour may lie apart from summing its edges in another order:
+// within this, a length is the optimum.
+inline double LengthTolerance(double length) {
+  return std::abs(length) * 1e-12 + 1e-300;
+}
+
 // --- Random source -----------------------------------------------------------------------------
 
 // The one deterministic generator of a context: state := state * 134775813 + 1 (mod 2^32).
