@@ -194,6 +194,8 @@ std::optional<int> ReadExperiment(CliOptions& options, CityList& cities, Instanc
       const CityFile file = ReadCityFileFrom(source, options.File);
       cities = file.Cities;
       count = cities.Count();
+      // An EXPLICIT file's display positions stand in for its matrix, as in the window.
+      instance.Notice = file.Notice;
     } catch (const ProgramError& windowError) {
       if (options.Engine == CliEngine::Exact) return refuse(windowError);
       // Too many cities for the window, or a file only the reader of any size takes.

@@ -104,7 +104,9 @@ int main(int argc, char** argv) {
 
   const std::string algorithm = TrialAlgorithmName(options);
   // Flushed at once: whoever follows the output sees what runs while the trials are under way.
-  std::cout << EngineLine(options, instance) << "\n" << AlgorithmLine(algorithm) << std::endl;
+  std::cout << EngineLine(options, instance) << "\n" << AlgorithmLine(algorithm) << "\n";
+  if (!instance.Notice.empty()) std::cout << instance.Notice << "\n";
+  std::cout << std::flush;
   const auto start = std::chrono::steady_clock::now();
   const bool terminal = isatty(STDERR_FILENO) != 0;
   std::vector<TrialResult> results;

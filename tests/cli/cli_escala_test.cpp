@@ -123,6 +123,21 @@ TEST(CliEscalaProgram, RunsAShippedInstanceWithItsGapTourAndPicture) {
   EXPECT_TRUE(std::filesystem::exists(tour));
   EXPECT_TRUE(std::filesystem::exists(svg));
 
+  // An EXPLICIT file on the window's engine: the same notice as the window's.
+  const Ended explicitFile = Run({kInstances + "/bayg29.tsp", "--iteracoes", "3"});
+  EXPECT_EQ(explicitFile.status, 0) << explicitFile.err;
+  EXPECT_EQ(explicitFile.out.rfind("motor: exato; distâncias: euclidianas\nalgoritmo: AS\n"
+                                   "O programa mede distâncias euclidianas entre as posições de "
+                                   "exibição, não a matriz do arquivo.\nensaio 1: ",
+                                   0),
+            0U)
+      << explicitFile.out;
+  // The same file on the engine of any size: its own matrix.
+  const Ended matrix = Run({kInstances + "/bayg29.tsp", "--motor", "escala", "--iteracoes", "20"});
+  EXPECT_EQ(matrix.status, 0) << matrix.err;
+  EXPECT_EQ(matrix.out.rfind("motor: escala; distâncias: EXPLICIT (TSPLIB)\n", 0), 0U)
+      << matrix.out;
+
   const Ended refused = Run({kInstances + "/eil51.tsp", "--algoritmo", "acs"});
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.err, "vorel-cli: --algoritmo acs: ainda não disponível no motor escala\n");
