@@ -43,6 +43,20 @@
 //
 // With the ends of the changed edges as seeds, an ant's improvement costs the moves it makes and
 // the cities they touch, never n. Plain Improve(tour, moves) serves a single tour at O(n) set-up.
+// An array allocated once and indexed by city or position numbers as the search holds them.
+template <typename T>
+class NumberedArray {
+ public:
+  void Allocate(std::size_t size) { data_ = std::make_unique<T[]>(size); }
+  T& operator[](std::int64_t index) { return data_[static_cast<std::size_t>(index)]; }
+  const T& operator[](std::int64_t index) const { return data_[static_cast<std::size_t>(index)]; }
+  T* get() { return data_.get(); }
+  const T* get() const { return data_.get(); }
+
+ private:
+  std::unique_ptr<T[]> data_;
+};
+
 template <typename Distance>
 class TourImprover {
  public:
@@ -64,14 +78,14 @@ class TourImprover {
     // cities outside it, or x-y would already be an edge.
     longestSegment_ = std::clamp(n - 3, 0, 3);
     const std::size_t size = static_cast<std::size_t>(n);
-    order_ = std::make_unique<std::int32_t[]>(size);
-    position_ = std::make_unique<std::int32_t[]>(size);
-    base_ = std::make_unique<std::int32_t[]>(size);
-    queue_ = std::make_unique<std::int32_t[]>(size);
-    queued_ = std::make_unique<bool[]>(size);
-    touched_ = std::make_unique<bool[]>(size);
-    touchedList_ = std::make_unique<std::int32_t[]>(size);
-    dirty_ = std::make_unique<Range[]>(DirtyRanges);
+    order_.Allocate(size);
+    position_.Allocate(size);
+    base_.Allocate(size);
+    queue_.Allocate(size);
+    queued_.Allocate(size);
+    touched_.Allocate(size);
+    touchedList_.Allocate(size);
+    dirty_.Allocate(DirtyRanges);
     for (std::int32_t p = 0; p < n; ++p) {
       order_[p] = p;
       position_[p] = p;
@@ -555,22 +569,22 @@ class TourImprover {
   const Distance distance_;
 
   // [p]: the city at position p of the working tour; [city]: its position.
-  std::unique_ptr<std::int32_t[]> order_;
-  std::unique_ptr<std::int32_t[]> position_;
-  std::unique_ptr<std::int32_t[]> base_;  // [p]: the city at p of the tour Restore returns to
+  NumberedArray<std::int32_t> order_;
+  NumberedArray<std::int32_t> position_;
+  NumberedArray<std::int32_t> base_;  // [p]: the city at p of the tour Restore returns to
 
   // The ring of cities whose don't-look bit is clear; [city] true while it waits.
-  std::unique_ptr<std::int32_t[]> queue_;
-  std::unique_ptr<bool[]> queued_;
+  NumberedArray<std::int32_t> queue_;
+  NumberedArray<bool> queued_;
   std::int32_t head_ = 0;
   std::int32_t tail_ = 0;
   std::int32_t waiting_ = 0;
   // The seeds and the ends of every edge changed in this search, each once.
-  std::unique_ptr<bool[]> touched_;
-  std::unique_ptr<std::int32_t[]> touchedList_;
+  NumberedArray<bool> touched_;
+  NumberedArray<std::int32_t> touchedList_;
   std::int32_t touchedCount_ = 0;
 
-  std::unique_ptr<Range[]> dirty_;
+  NumberedArray<Range> dirty_;
   int dirtyCount_ = 0;
   std::int64_t dirtyLength_ = 0;
   bool allDirty_ = false;
