@@ -9,6 +9,8 @@
 #include <limits>
 #include <thread>
 
+#include <unistd.h>
+
 #include "cli/bestknown.h"
 #include "cli/experiment.h"
 #include "cli/report.h"
@@ -61,7 +63,7 @@ std::vector<TrialResult> RunEscalaTrials(const CliOptions& options, const Instan
       TrialResult& result = results[static_cast<std::size_t>(index)];
       result.Trial = options.FirstTrial + index;
       const EscalaResult run =
-          RunEscalaTrial(instance, lists, settings, result.Trial, progress.Stop);
+          RunEscalaTrial(instance, lists, settings, result.Trial, progress.Stop, &progress.Escala);
       result.Best = run.Best;
       result.BestIteration = run.BestIteration;
       result.BestSeconds = run.BestSeconds;
@@ -264,8 +266,28 @@ int RunEscalaExperiment(const CliOptions& options, const Instance& instance,
 
   const CandidateLists lists = BuildCandidateLists(instance, static_cast<int>(options.Candidates),
                                                    static_cast<int>(options.Jobs));
-  std::vector<TrialResult> results =
-      RunEscalaTrials(options, instance, lists, !options.CsvPrefix.empty(), progress);
+  std::vector<TrialResult> results;
+  {
+    std::jthread trials([&] {
+      results = RunEscalaTrials(options, instance, lists, !options.CsvPrefix.empty(), progress);
+    });
+    if (isatty(STDERR_FILENO) != 0) {
+      while (progress.TrialsDone.load() < options.Trials && !progress.Stop.load()) {
+        // The latest iteration and best of the trials under way, and the time since the start.
+        const double best = progress.Escala.Best.load();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::string line = "\r[ensaios " + IntText(progress.TrialsDone.load()) + "/" +
+                           IntText(options.Trials) + "] iteração " +
+                           IntText(progress.Escala.Iteration.load());
+        if (best > 0) line += ", melhor " + Fixed2(best) + Gap(best, optimum);
+        line += ", " + Fixed2(elapsed) + " s   ";
+        std::fputs(line.c_str(), stderr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    }
+  }
+  if (isatty(STDERR_FILENO) != 0) std::fputs("\r\033[K", stderr);
   const bool interrupted = progress.Stop.load();
   for (const TrialResult& result : results) {
     std::cout << EscalaTrialLine(result, optimum) << "\n";

@@ -36,6 +36,8 @@ struct TrialProgress {
   std::atomic<std::int64_t> TrialsDone{0};
   std::atomic<std::int64_t> IterationsDone{0};
   std::atomic<bool> Stop{false};
+  // The escala engine's trials: the latest iteration and best of whichever trial told last.
+  EscalaProgress Escala;
 };
 
 // The options' parameters and algorithm on a trial's problem state; its cities stay as they are.
