@@ -70,7 +70,14 @@ std::optional<std::string> ReadRow(std::string_view line, Row& row) {
     return IntText(static_cast<std::int64_t>(fields.size())) + " colunas em vez de " +
            IntText(kColumns);
   }
-  const auto quoted = [](std::string_view text) { return "\"" + Clipped(text) + "\""; };
+  // Appended rather than "\"" + Clipped(text): GCC 12 at -O3 takes a literal put before a
+  // temporary string for an overlapping copy (a false positive of its -Wrestrict).
+  const auto quoted = [](std::string_view text) {
+    std::string out = "\"";
+    out += Clipped(text);
+    out += '"';
+    return out;
+  };
   TrialResult& r = row.Result;
   if (!ReadCount(fields[0], r.Trial) || r.Trial < 1) {
     return "ensaio " + quoted(fields[0]) + " não é um número de ensaio";
