@@ -38,7 +38,7 @@ void BM_ReadReport(benchmark::State& bench) {
   auto state = std::make_unique<ProblemState>();
   SetCities(*state, FullList());
   std::string bytes;
-  for (const std::string& line : ReportLines(*state, "rota", ',')) {
+  for (const std::string& line : ReportLines(*state, {}, "rota", ',')) {
     bytes += ToWindows1252(line) + "\r\n";
   }
   ReadEach(bench, bytes);

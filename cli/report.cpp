@@ -116,7 +116,16 @@ std::string TrialsCsv(const std::vector<TrialResult>& results, const TrialsColum
 }
 
 std::string TrialHistoryCsv(const std::vector<TrialResult>& results, const std::string& algorithm) {
-  std::string out = std::string("ensaio,") + HistoryCsvHeader + ",algoritmo\n";
+  // The blocks' columns only where a trial has blocks: up to a million iterations the file stays
+  // as it always was.
+  const bool spans = std::any_of(results.begin(), results.end(),
+                                 [](const TrialResult& r) { return !r.Summaries.empty(); });
+  std::string out = std::string("ensaio,") + HistoryCsvHeader + ",algoritmo";
+  if (spans) {
+    out += ',';
+    out += HistorySpanHeader;
+  }
+  out += '\n';
   for (const TrialResult& r : results) {
     std::int64_t k = 0;
     for (const IterationRecord& record : r.History) {
@@ -125,6 +134,17 @@ std::string TrialHistoryCsv(const std::vector<TrialResult>& results, const std::
       AppendHistoryCsvRow(out, ++k, record);
       out += ',';
       out += algorithm;
+      if (spans) out += ",,";
+      out += '\n';
+    }
+    for (const IterationSummary& summary : r.Summaries) {
+      out += IntText(r.Trial);
+      out += ',';
+      AppendHistoryCsvRow(out, summary);
+      out += ',';
+      out += algorithm;
+      out += ',';
+      AppendHistorySpan(out, summary);
       out += '\n';
     }
   }

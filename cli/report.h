@@ -35,7 +35,9 @@ inline constexpr const char* TrialsCsvHeader =
     "motor";
 // PREFIXO-trials.csv and PREFIXO-history.csv: shortest round-trip numbers, "." and LF; every line
 // ends with the algorithm's name ("MMAS + 2-opt", never a comma in it, so never quoted), and in the
-// trials file then with the instance, the parameters and the optimum (empty when not known).
+// trials file then with the instance, the parameters and the optimum (empty when not known). When a
+// trial's history has blocks, the history file has the columns of HistorySpanHeader after the
+// algorithm's, filled on the blocks' lines, which follow each trial's iterations.
 std::string TrialsCsv(const std::vector<TrialResult>& results, const TrialsColumns& columns);
 std::string TrialHistoryCsv(const std::vector<TrialResult>& results, const std::string& algorithm);
 

@@ -50,30 +50,30 @@ TrialResult RunTrial(const CliOptions& options, const CityList& cities, std::int
   RunController run(*context, timer);
   // The table needs the best lengths alone; the measures are computed for the history file only.
   run.SetMeasuring(keepHistory);
+  const IterationHistory& history = context->History;
   try {
     run.Start();
     for (std::int64_t k = 0; k < options.Iterations; ++k) {
       if (progress.Stop.load(std::memory_order_relaxed)) break;
       run.Iterate();
+      // The run best only falls, so the first iteration at its final value is the one of its last
+      // fall. Followed here: past a million iterations the history keeps blocks, not iterations.
+      const double runBest = history.Latest().RunBest;
+      if (history.Iterations() == 1 || runBest != result.Best) {
+        result.Best = runBest;
+        result.BestIteration = history.Iterations();
+      }
       progress.IterationsDone.fetch_add(1, std::memory_order_relaxed);
     }
-    result.Completed = context->History.Size() == static_cast<std::size_t>(options.Iterations);
+    result.Completed = history.Iterations() == options.Iterations;
   } catch (const ProgramError& error) {
     result.Error = error.what();
   }
-  const IterationHistory& history = context->History;
-  result.Iterations = static_cast<std::int64_t>(history.Size());
-  if (history.Size() > 0) {
-    result.Best = history.Records().back().RunBest;
-    // The run best only falls; the first iteration at the final value reached it.
-    for (std::size_t i = 0; i < history.Size(); ++i) {
-      if (history[i].RunBest == result.Best) {
-        result.BestIteration = static_cast<std::int64_t>(i) + 1;
-        break;
-      }
-    }
+  result.Iterations = history.Iterations();
+  if (keepHistory) {
+    result.History.assign(history.Records().begin(), history.Records().end());
+    result.Summaries.assign(history.Summaries().begin(), history.Summaries().end());
   }
-  if (keepHistory) result.History.assign(history.Records().begin(), history.Records().end());
   result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return result;
 }

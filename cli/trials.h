@@ -21,7 +21,9 @@ struct TrialResult {
   std::int64_t BestIteration = 0;  // the first iteration that reached it
   std::int64_t Iterations = 0;     // iterations done
   double Seconds = 0;
-  std::vector<IterationRecord> History;  // kept only when asked for
+  // Kept only when asked for: the iterations the history keeps one by one, then its blocks.
+  std::vector<IterationRecord> History;
+  std::vector<IterationSummary> Summaries;
   // The escala engine's: when the best was found, its tour (cities 0..n-1), the history with its
   // times, and whether the stop request cut the trial short (its best so far still counts as a
   // line, not in the table).

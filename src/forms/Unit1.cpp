@@ -48,6 +48,7 @@ TForm1::TForm1(Context& context, TForm2& main) : context_(context), main_(main) 
   BitBtn2->OnClick = [this] { BitBtn2Click(); };
   BitBtn3->OnClick = [this] { BitBtn3Click(); };
   BitBtn4->OnClick = [this] { BitBtn4Click(); };
+  SetEnterButtons({BitBtn1});
   // The start screen is the main window: closing it ends the program at once.
   OnCloseQuery = [] {
     Application::Instance().Terminate();

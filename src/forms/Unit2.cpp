@@ -17,10 +17,19 @@
 
 namespace {
 
+// The city and run panels fill the window but for its margins; the parameter panel stands within.
+constexpr int BigPanelLeft = 14;
+constexpr int BigPanelTop = 11;
+constexpr int BigPanelWidth = 745;
+constexpr int BigPanelHeight = 489;
+
 constexpr const char* LeaveQuestion = "Deseja sair?";
 constexpr const char* PauseCaption = "Pausar";
 constexpr const char* ContinueCaption = "Continuar";
 constexpr const char* NoCitiesToSaveText = "Não há cidades para salvar.";
+constexpr const char* AwaitingCitiesText =
+    "FORMIGAS e C recomendados dependem das cidades: use Valores recomendados depois de "
+    "posicionar as cidades.";
 
 // A recommended text goes into its box; an empty one leaves the box as the user left it.
 void SetIfGiven(Edit& box, const std::string& text) {
@@ -57,10 +66,13 @@ TForm2::TForm2(Context& context, TForm3& analysis)
       run_(context, *timer_),
       optimum_([](std::function<void()> report) { PostToInterface(std::move(report)); }) {
   SetCaption(Application::Instance().Title());
-  SetClientSize(765, 498);
+  // Tall enough for the big panels' bottom edge, which ends at the client area's last row.
+  SetClientSize(765, BigPanelTop + BigPanelHeight);
   SetPosition(14, 22);
   SetColor(clTeal);
   SetResizable(true);
+  // Smaller, the panels' buttons would be out of reach; larger, the panels stay where they are.
+  SetMinimumClientSize(BigPanelLeft + BigPanelWidth, BigPanelTop + BigPanelHeight);
 
   BuildParameterPanel();
   BuildCityPanel();
@@ -77,6 +89,8 @@ TForm2::TForm2(Context& context, TForm3& analysis)
   run_.OnShow = [this] { ShowIteration(); };
 
   OnCloseQuery = [this] { return CloseQuery(); };
+  // The forward button of the panel on top; the city panel covers the parameter panel's.
+  SetEnterButtons({BitBtn6, BitBtn1});
   FormCreate();
 }
 
@@ -122,7 +136,9 @@ void TForm2::BuildParameterPanel() {
   CheckBox1 = Panel1->Add<CheckBox>(184, 352, "2-opt");
   CheckBox1->SetFont(UiFont, 10, true);
   MakeLabel(*Panel1, 264, 354, "q0", 10, true);
-  Edit11 = Panel1->Add<Edit>(288, 350, 70, "0.9");
+  // Not one of the eight boxes with their texts of old: the program's own default, so it is written
+  // as every real the program writes, in the regional separator.
+  Edit11 = Panel1->Add<Edit>(288, 350, 70, FloatText(0.9, context_.Separator));
   Edit11->SetAccessibleName("q0");
   Edit11->SetHint("0.0 <= q0 <= 1.0");
   BitBtn15 = MakeButton(*Panel1, 448, 348, 180, 28, "Valores recomendados");
@@ -130,14 +146,20 @@ void TForm2::BuildParameterPanel() {
   ComboBox2->OnChange = [this] { ComboBox2Change(); };
   BitBtn15->OnClick = [this] { BitBtn15Click(); };
   ApplyAlgorithmRule();
+  // In the free band between the boxes and the buttons, across the width of the boxes.
+  Label30 = MakeLabel(*Panel1, 28, 272, AwaitingCitiesText, 9);
+  Label30->SetFixedSize(600, 18);
+  Label30->SetAlignment(AlignHCenter | AlignVCenter);
+  Label30->Hide();
 
-  // The algorithm's controls come last, so the boxes keep the order they always had.
-  SetTabOrder({Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit10, BitBtn2, BitBtn1, ComboBox2,
+  // The boxes in the order they always had, then the rows below as they read: "Avançar" before
+  // "Sair", the algorithm's controls last.
+  SetTabOrder({Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit10, BitBtn1, BitBtn2, ComboBox2,
                CheckBox1, Edit11, BitBtn15});
 }
 
 void TForm2::BuildCityPanel() {
-  Panel2 = Add<Panel>(14, 11, 745, 489, clBtnFace);
+  Panel2 = Add<Panel>(BigPanelLeft, BigPanelTop, BigPanelWidth, BigPanelHeight, clBtnFace);
   Label15 = MakeLabel(*Panel2, 24, 20, "");
   Image2 = Panel2->Add<Image>(24, 40, MapWidth, MapHeight);
   Image2->SetAccessibleName(("Mapa"));
@@ -180,7 +202,7 @@ void TForm2::BuildCityPanel() {
 }
 
 void TForm2::BuildRunPanel() {
-  Panel10 = Add<Panel>(14, 11, 745, 489, clBtnFace);
+  Panel10 = Add<Panel>(BigPanelLeft, BigPanelTop, BigPanelWidth, BigPanelHeight, clBtnFace);
   Label17 = MakeLabel(*Panel10, 24, 20, "");
   Image1 = Panel10->Add<Image>(24, 40, MapWidth, MapHeight);
   Image1->SetAccessibleName(("Mapa"));
@@ -229,6 +251,10 @@ void TForm2::BuildRunPanel() {
   }
   for (Label* black : {Label25, Label26}) black->SetFontColor(clBlack);
   for (Label* blue : {Label27, Label28}) blue->SetFontColor(clBlue);
+  // They change with every shown iteration, at the maximum speed some sixty times a second.
+  for (Label* line : {Label24, Label25, Label26, Label27, Label28}) {
+    line->SetPacedAnnouncements(true);
+  }
   Panel10->Hide();
 
   Image1->OnMouseMove = [this](int x, int y) { Image1MouseMove(x, y); };
@@ -283,9 +309,37 @@ void TForm2::BitBtn15Click() {
   SetIfGiven(*Edit2, texts.Beta);
   SetIfGiven(*Edit3, texts.Q);
   SetIfGiven(*Edit4, texts.P);
-  SetIfGiven(*Edit5, texts.AntCount);
-  SetIfGiven(*Edit6, texts.C);
+  SetRecommended(antsFill_, *Edit5, texts.AntCount, texts.AntCountFollowsCities);
+  SetRecommended(trailFill_, *Edit6, texts.C, texts.CFollowsCities);
   SetIfGiven(*Edit11, texts.Q0);
+  // What follows the cities cannot be offered before there are any; the panel says why those
+  // boxes stayed as they were.
+  Label30->SetVisible(context_.Problem.CityCount == 0 &&
+                      (texts.AntCountFollowsCities || texts.CFollowsCities));
+}
+
+// The text it had before is kept once, while the box holds what the program wrote from the cities.
+void TForm2::FillFromCities(CityFill& fill, Edit& box, const std::string& text) {
+  if (!fill.active || box.Modified()) fill.before = box.Text();
+  fill.active = true;
+  box.SetText(text);
+}
+
+void TForm2::SetRecommended(CityFill& fill, Edit& box, const std::string& text,
+                            bool followsCities) {
+  if (text.empty()) return;
+  if (followsCities) {
+    FillFromCities(fill, box, text);
+  } else {
+    fill.active = false;
+    box.SetText(text);
+  }
+}
+
+// What the program wrote from cities that are gone leaves with them; what the user typed stays.
+void TForm2::GiveBack(CityFill& fill, Edit& box) {
+  if (fill.active && !box.Modified()) box.SetText(fill.before);
+  fill.active = false;
 }
 
 void TForm2::BitBtn1Click() {
@@ -314,6 +368,8 @@ void TForm2::BitBtn1Click() {
   }
   Label15->SetCaption(Edit7->Text());
   Label16->SetCaption(Edit10->Text());
+  // The city panel covers this one: nothing under it keeps the keyboard.
+  DropFocus();
   Panel2->Show();
   StringGrid1->SetCell(0, 0, "CIDADE");
   StringGrid1->SetCell(1, 0, "COORD_X");
@@ -371,6 +427,7 @@ void TForm2::BitBtn5Click() {
 }
 
 void TForm2::BitBtn7Click() {
+  DropFocus();
   Panel2->Hide();
   Panel1->Show();
   Edit7->SetEnabled(false);
@@ -382,6 +439,7 @@ void TForm2::BitBtn6Click() {
   // cities can be corrected, with nothing of a run to continue.
   run_.Start();
   StartOptimum();
+  DropFocus();
   Panel2->Hide();
   Panel10->Show();
   Label14->SetCaption(Edit10->Text());
@@ -458,6 +516,7 @@ void TForm2::ClearProblem() {
   context_.Observers.RunEnded();
   BitBtn5->SetEnabled(false);
   BitBtn6->SetEnabled(false);
+  DropFocus();
   Panel1->Show();
   Panel10->Hide();
   ::ClearProblem(context_);
@@ -470,6 +529,11 @@ void TForm2::ClearProblem() {
   // No city is left that depends on the old extent, so it may be changed again.
   Edit7->SetEnabled(true);
   Edit10->SetEnabled(true);
+  GiveBack(antsFill_, *Edit5);
+  GiveBack(trailFill_, *Edit6);
+  GiveBack(xMaxFill_, *Edit10);
+  GiveBack(yMaxFill_, *Edit7);
+  Label30->Hide();
 }
 
 // "Abrir…": a city list from a file replaces the one on the panel, once the user agrees.
@@ -484,8 +548,9 @@ void TForm2::BitBtn13Click() {
   const CityFile file = ReadCityFileFrom(source, *path);
   if (!file.Notice.empty()) context_.Dialogs.Message(file.Notice);
   const int count = context_.Problem.CityCount;
-  if (count > 0 &&
-      !context_.Dialogs.Confirm("Substituir as " + IntText(count) + " cidades atuais?")) {
+  if (count > 0 && !context_.Dialogs.Confirm(count == 1 ? std::string("Substituir a cidade atual?")
+                                                        : "Substituir as " + IntText(count) +
+                                                              " cidades atuais?")) {
     return;
   }
   const double xMax = context_.Problem.XMax;
@@ -494,11 +559,11 @@ void TForm2::BitBtn13Click() {
                   Image2->Surface());
   // An extent that grew shows its new value; one that held the cities keeps the user's text.
   if (context_.Problem.XMax != xMax) {
-    Edit10->SetText(FloatText(context_.Problem.XMax, context_.Separator));
+    FillFromCities(xMaxFill_, *Edit10, FloatText(context_.Problem.XMax, context_.Separator));
     Label16->SetCaption(Edit10->Text());
   }
   if (context_.Problem.YMax != yMax) {
-    Edit7->SetText(FloatText(context_.Problem.YMax, context_.Separator));
+    FillFromCities(yMaxFill_, *Edit7, FloatText(context_.Problem.YMax, context_.Separator));
     Label15->SetCaption(Edit7->Text());
   }
   Label13->SetCaption(CityCountText(context_.Problem));

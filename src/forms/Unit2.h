@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "src/core/exact/colony.h"
 #include "src/core/optimum/optimumworker.h"
@@ -37,6 +38,7 @@ class TForm2 : public Form {
   CheckBox* CheckBox1;  // "2-opt"
   Edit* Edit11;         // q0
   Button* BitBtn15;     // "Valores recomendados"
+  Label* Label30;       // why FORMIGAS and C were left as they were, while it applies
 
   // City panel.
   Panel* Panel2;
@@ -119,9 +121,19 @@ class TForm2 : public Form {
   void MakeRunEndOffers();
   bool CloseQuery();
 
+  // A box whose text the program wrote from the cities on the panel, and the text it held before.
+  struct CityFill {
+    bool active = false;
+    std::string before;
+  };
+  void FillFromCities(CityFill& fill, Edit& box, const std::string& text);
+  void SetRecommended(CityFill& fill, Edit& box, const std::string& text, bool followsCities);
+  void GiveBack(CityFill& fill, Edit& box);
+
   Context& context_;
   TForm3& analysis_;
   std::unique_ptr<Timer> timer_;
   RunController run_;
   OptimumWorker optimum_;
+  CityFill antsFill_, trailFill_, xMaxFill_, yMaxFill_;
 };

@@ -26,9 +26,27 @@ std::vector<ChartPoint> ToChart(const std::vector<PlotPoint>& points) {
   return chart;
 }
 
+std::vector<ChartRange> ToChart(const std::vector<PlotRange>& ranges) {
+  std::vector<ChartRange> chart;
+  chart.reserve(ranges.size());
+  for (const PlotRange& range : ranges) chart.push_back({range.X, range.Low, range.High});
+  return chart;
+}
+
+constexpr const char* SummarisedHistoryText =
+    "O histórico tem cada iteração até 1.000.000; depois, resumos de blocos.";
+
 }  // namespace
 
-TForm3::TForm3(Context& context) : context_(context) {
+namespace {
+
+// The window follows the run some twenty times a second at the most.
+constexpr std::chrono::milliseconds kRefreshPeriod{50};
+
+}  // namespace
+
+TForm3::TForm3(Context& context)
+    : context_(context), refresh_(kRefreshPeriod, [this] { Refresh(); }) {
   SetCaption("Análise da colônia");
   SetClientSize(760, 560);
   SetColor(clBtnFace);
@@ -38,8 +56,11 @@ TForm3::TForm3(Context& context) : context_(context) {
   Chart1->SetAccessibleName("Convergência");
   Chart1->SetAxisTitles("Iteração", "Comprimento");
   Chart1->SetAxisDecimals(0, 2);
-  Chart1->AddSeries("Melhor da iteração", kIterationBestColor);
-  Chart1->AddSeries("Melhor global", kRunBestColor);
+  Chart1->SetDecimalSeparator(context_.Separator);
+  // The iteration bests as a band under the lines, and the run best over everything but the
+  // optimum's line, so that the result of the run is never hidden; the legend keeps this order.
+  Chart1->AddBand("Melhor da iteração", kIterationBestColor);
+  Chart1->AddSeries("Melhor global", kRunBestColor, LineChart::Depth::Front);
   Chart1->AddSeries("Média da iteração", kMeanColor);
 
   Image1 = Add<Image>(10, 336, MapWidth, MapHeight);
@@ -50,6 +71,8 @@ TForm3::TForm3(Context& context) : context_(context) {
   Label4 = MakeLabel(*this, 430, 430, "Diferença : --", 10, true);
   Label5 = MakeLabel(*this, 430, 460, "", 10, true);
   Label5->Hide();
+  // Refreshed with every shown iteration.
+  for (Label* line : {Label1, Label2, Label3, Label4}) line->SetPacedAnnouncements(true);
   BitBtn2 = MakeButton(*this, 620, 500, 130, 36, "Exportar rota…");
   BitBtn1 = MakeButton(*this, 430, 500, 180, 36, "Exportar CSV…");
   BitBtn1->OnClick = [this] { BitBtn1Click(); };
@@ -70,14 +93,15 @@ void TForm3::ShowBeside(const Form& main) {
 
 // A hidden window is brought up to date when it shows again, not with every frame.
 void TForm3::IterationShown() {
-  if (Visible()) Refresh();
+  if (Visible()) refresh_.Request();
 }
 
 void TForm3::OptimumKnown() {
-  if (Visible()) Refresh();
+  if (Visible()) refresh_.RunNow();
 }
 
 void TForm3::RunEnded() {
+  refresh_.Cancel();
   Hide();
 }
 
@@ -87,12 +111,11 @@ void TForm3::Refresh() {
   const bool started = history.Size() > 0;
   Label1->SetCaption("Iteração : " + IntText(started ? state.IterationCount : 0));
   Label2->SetCaption("Fator de ramificação : " +
-                     (started
-                          ? TwoDecimalText(history.Records().back().Branching, context_.Separator)
-                          : std::string("--")));
+                     (started ? TwoDecimalText(history.Latest().Branching, context_.Separator)
+                              : std::string("--")));
   thinner_.Update(history);
-  for (const auto series :
-       {SeriesThinner::IterationBest, SeriesThinner::RunBest, SeriesThinner::Mean}) {
+  Chart1->SetRanges(SeriesThinner::IterationBest, ToChart(thinner_.Band(history)));
+  for (const auto series : {SeriesThinner::RunBest, SeriesThinner::Mean}) {
     Chart1->SetPoints(series, ToChart(thinner_.Points(history, series)));
   }
   DrawTrailMap(state, Image1->Surface());
@@ -135,7 +158,14 @@ void TForm3::ShowOptimum() {
 void TForm3::BitBtn1Click() {
   DiskFileSink sink;
   SaveThroughDialog(context_.Dialogs, sink, "CSV (*.csv)|*.csv", "historico.csv",
-                    [this](const std::string&) { return HistoryCsv(context_.History); });
+                    [this](const std::string&) {
+                      // Told as the file is made: a run that goes on behind the save dialog may
+                      // have passed the million since the click.
+                      if (context_.History.Summarised()) {
+                        context_.Dialogs.Message(SummarisedHistoryText);
+                      }
+                      return HistoryCsv(context_.History);
+                    });
 }
 
 // The run-best tour as a TSPLIB tour file.

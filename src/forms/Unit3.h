@@ -40,6 +40,9 @@ class TForm3 : public Form, private RunObserver {
   void ShowOptimum();
 
   Context& context_;
+  // A refresh redraws the chart and the trail view, some milliseconds of work: at the faster
+  // speeds every shown iteration would keep the event loop busy most of the time.
+  Pacer refresh_;
   SeriesThinner thinner_;
   bool optimumLine_ = false;
   double lineLength_ = 0;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -490,6 +491,32 @@ TEST(CliReport, TheTableAndTheFiles) {
             "2,2,423.74,423.74,440,2,AS\n");
 }
 
+// Trials past the million iterations: their blocks follow their iterations, and only then has
+// the file the blocks' two columns, after the algorithm's.
+TEST(CliReport, TheHistoryFileOfASummarisedTrial) {
+  std::vector<TrialResult> results(2);
+  results[0].Trial = 1;
+  results[0].History = {{430, 430, 450.5, 2.5}, {423.74, 423.74, 440, 2}};
+  results[0].Summaries = {{3, 4, 420, 425.5, 420, 439.25, 2.125}, {5, 5, 421, 421, 420, 430, 2}};
+  results[1].Trial = 2;
+  results[1].History = {{500, 500, 510, 3}};
+  EXPECT_EQ(TrialHistoryCsv(results, "AS"),
+            "ensaio,iteracao,melhor_iteracao,melhor_global,media_iteracao,fator_ramificacao,"
+            "algoritmo,iteracao_inicio,iteracao_fim\n"
+            "1,1,430,430,450.5,2.5,AS,,\n"
+            "1,2,423.74,423.74,440,2,AS,,\n"
+            "1,4,420,420,439.25,2.125,AS,3,4\n"
+            "1,5,421,420,430,2,AS,5,5\n"
+            "2,1,500,500,510,3,AS,,\n");
+  results[0].Summaries.clear();
+  const std::string plain = TrialHistoryCsv(results, "AS");
+  EXPECT_EQ(plain.substr(0, plain.find('\n')),
+            "ensaio,iteracao,melhor_iteracao,melhor_global,media_iteracao,fator_ramificacao,"
+            "algoritmo")
+      << "no blocks, no columns for them";
+  EXPECT_TRUE(plain.ends_with("\n2,1,500,500,510,3,AS\n")) << plain;
+}
+
 // A folder of its own for a test of the real program, removed after it.
 class CliProgramFolder : public testing::Test {
  protected:
@@ -583,6 +610,38 @@ TEST_F(CliProgramFolder, TheOutputAndTheFilesNameTheAlgorithm) {
             "1,2,12,12,12,2,ACS + 2-opt\n"
             "2,1,12,12,12,2,ACS + 2-opt\n"
             "2,2,12,12,12,2,ACS + 2-opt\n");
+}
+
+// More iterations than the history keeps one by one: the trial, its table and its files are all
+// there, the history file ending at the trial's last iteration. Three cities (one tour, 3 + 4 + 5)
+// and one ant go well under a microsecond an iteration.
+TEST_F(CliProgramFolder, MoreThanAMillionIterationsGiveTheirTrial) {
+  const std::string file = WriteTsp({{0, 0}, {3, 0}, {0, 4}});
+  const std::string prefix = (folder_ / "long").string();
+  const Ended ended =
+      Run({file, "--iteracoes", "1000001", "--formigas", "1", "--tarefas", "1", "--csv", prefix});
+  EXPECT_EQ(ended.status, 0) << ended.err;
+  EXPECT_NE(ended.out.find("\nensaio 1: melhor 12.00 na iteração 1, "), std::string::npos)
+      << ended.out;
+  EXPECT_NE(ended.out.find("\n\nensaios             1\nmelhor              12.00\n"),
+            std::string::npos)
+      << ended.out;
+  const std::string trials = TextOf(prefix + "-trials.csv");
+  EXPECT_NE(trials.find("\n1,12,1,1000001,"), std::string::npos) << trials;
+
+  const std::string history = TextOf(prefix + "-history.csv");
+  EXPECT_EQ(history.rfind("ensaio,iteracao,melhor_iteracao,melhor_global,media_iteracao,"
+                          "fator_ramificacao,algoritmo,iteracao_inicio,iteracao_fim\n1,1,",
+                          0),
+            0U);
+  EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 1 + 1000000 + 1);
+  EXPECT_NE(history.find("\n1,1000000,"), std::string::npos);
+  const std::size_t last = history.rfind('\n', history.size() - 2) + 1;
+  const std::string block = history.substr(last);
+  // Trial, iteration, the block's best, the run best after it, the mean, the factor, and the
+  // block's span.
+  EXPECT_EQ(block.rfind("1,1000001,", 0), 0U) << block;
+  EXPECT_EQ(block, "1,1000001,12,12,12,2,AS,1000001,1000001\n");
 }
 
 void InterruptedRunEndsWith(int signal, int expected);

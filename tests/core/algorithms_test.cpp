@@ -412,10 +412,13 @@ TEST(Recommended, PublishedDefaultsPerAlgorithm) {
   EXPECT_EQ(acs.AntCount, "10");
   // AS: m / L_nn with Q 1; EAS: (e + m) / (rho * L_nn).
   const double nearest = NearestNeighbourLength(state);
-  // Fifteen significant digits, as the boxes show reals.
-  EXPECT_NEAR(std::stod(RecommendedValues(AlgorithmKind::AS, state, '.').C), 30 / nearest, 1e-15);
-  EXPECT_NEAR(std::stod(RecommendedValues(AlgorithmKind::EAS, state, '.').C), 60 / (0.5 * nearest),
-              1e-14);
+  // Four significant digits, so that the box shows the whole value the run will read.
+  EXPECT_EQ(RecommendedValues(AlgorithmKind::AS, state, '.').C,
+            SignificantText(30 / nearest, 4, '.'));
+  EXPECT_EQ(RecommendedValues(AlgorithmKind::EAS, state, '.').C,
+            SignificantText(60 / (0.5 * nearest), 4, '.'));
+  EXPECT_NEAR(std::stod(RecommendedValues(AlgorithmKind::AS, state, '.').C), 30 / nearest,
+              30 / nearest * 5e-4);
   EXPECT_EQ(RecommendedValues(AlgorithmKind::AS, state, '.').Q, "1");
   // Without cities the ants and the start trail are left as they are.
   const ProblemState empty;

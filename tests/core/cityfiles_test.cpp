@@ -221,7 +221,7 @@ class ReportReading : public ::testing::Test {
 TEST_F(ReportReading, WrittenReportsReadBackAsTheyShowTheCities) {
   for (const char separator : {'.', ','}) {
     MemorySink sink;
-    WriteReport(sink, "r.txt", *state, "Melhor rota global : 1-2-3-1", separator);
+    WriteReport(sink, "r.txt", *state, {}, "Melhor rota global : 1-2-3-1", separator);
     const CityFile file = ReadCityFile(sink.Bytes());
     EXPECT_EQ(file.Cities, Shown(separator)) << separator;
     EXPECT_NE(file.Cities[1].X, state->CityX[1]) << "15 digits are not the double itself";
@@ -229,14 +229,14 @@ TEST_F(ReportReading, WrittenReportsReadBackAsTheyShowTheCities) {
 
     // Saved again by an editor: UTF-8 with LF.
     std::string utf8;
-    for (const std::string& line : ReportLines(*state, "rota", separator)) utf8 += line + "\n";
+    for (const std::string& line : ReportLines(*state, {}, "rota", separator)) utf8 += line + "\n";
     EXPECT_EQ(ReadCityFile(utf8).Cities, Shown(separator)) << separator;
   }
 }
 
 TEST_F(ReportReading, Refusals) {
   const auto report = [this](char separator) {
-    std::vector<std::string> lines = ReportLines(*state, "rota", separator);
+    std::vector<std::string> lines = ReportLines(*state, {}, "rota", separator);
     for (std::string& line : lines) line = ToWindows1252(line);
     return lines;
   };

@@ -8,7 +8,9 @@
 
 #include "src/core/files/results.h"
 #include "src/core/problem/citymap.h"
+#include "src/core/rules/ruletable.h"
 #include "src/core/support/support.h"
+#include "tests/support/builders.h"
 #include "tests/support/memory_sink.h"
 #include "toolkit/plain/bitmap.h"
 #include "toolkit/plain/canvas.h"
@@ -74,7 +76,7 @@ TEST_F(ResultsTest, ReportBytesAreWindows1252WithCrLf) {
     std::string expected;
     for (const std::string& line : c.lines) expected += line + "\r\n";
     MemorySink sink;
-    WriteReport(sink, "out/Relatorio.txt", *state, kRoute, c.separator);
+    WriteReport(sink, "out/Relatorio.txt", *state, {}, kRoute, c.separator);
     EXPECT_EQ(sink.Path(), "out/Relatorio.txt");
     EXPECT_TRUE(sink.Closed());
     EXPECT_EQ(sink.Bytes(), expected) << "separator " << c.separator;
@@ -85,7 +87,7 @@ TEST_F(ResultsTest, ReportBeforeTheFirstIterationShowsNoLength) {
   state->IterationCount = 0;
   state->BestLengthGlobal = 987.6;  // the previous run's
   state->CityCount = 0;
-  const std::vector<std::string> lines = ReportLines(*state, "Melhor rota global : --", '.');
+  const std::vector<std::string> lines = ReportLines(*state, {}, "Melhor rota global : --", '.');
   ASSERT_EQ(lines.size(), 15U);
   EXPECT_EQ(lines[2], "Menor Viagem : --");
   EXPECT_EQ(lines[3], "Melhor rota global : --");
@@ -100,10 +102,49 @@ TEST_F(ResultsTest, ReportKeepsTheRouteCaptionAndTheGeneralTexts) {
   state->BestLengthGlobal = 0.5;
   state->CityX[2] = 1e-6;
   state->CityY[2] = 2.5e15;
-  const std::vector<std::string> lines = ReportLines(*state, "Rota : 3-1-4-2-3 ção", '.');
+  const std::vector<std::string> lines = ReportLines(*state, {}, "Rota : 3-1-4-2-3 ção", '.');
   EXPECT_EQ(lines[2], "Menor Viagem : .50");
   EXPECT_EQ(lines[3], "Rota : 3-1-4-2-3 ção");
   EXPECT_EQ(lines[15], "2          :1E-6           :2.5E15");
+}
+
+// C and Q as the run used them. The rules that read the boxes report the boxes' values, whatever
+// a rule state holds; MMAS and ACS report the start trail they set (MMAS's upper bound 1 / ((1 - P)
+// L_nn), ACS's tau0 1 / (N L_nn)) and the 1 they lay over a tour's length, never the values left
+// in their disabled boxes.
+TEST(ReportOfTheRule, GivesTheStartTrailAndTheDepositTheRunUsed) {
+  const struct {
+    AlgorithmKind kind;
+    double p;
+    const char* c;  // with '.', then with ','
+    const char* q;
+  } cases[] = {
+      {AlgorithmKind::AS, 0.5, "0.1", "100"},
+      {AlgorithmKind::EAS, 0.5, "0.1", "100"},
+      {AlgorithmKind::MMAS, 0.98, "1.25", "1"},
+      {AlgorithmKind::ACS, 0.9, "0.00625", "1"},
+  };
+  // A square of side 10: the nearest-neighbour tour is 40 long.
+  const std::vector<Point> square = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(AlgorithmKindName(c.kind));
+    auto state = std::make_unique<ProblemState>();
+    Configure(*state, square, {.Q = 100, .P = c.p, .AntCount = 4, .C = 0.1});
+    state->Algorithm = c.kind;
+    auto rules = std::make_unique<RuleRunState>();
+    rules->TrailStart = 7;  // what a rule that reads C must not report
+    StartAlgorithmRun(*state, *rules);
+    for (const char separator : {'.', ','}) {
+      std::string trail = c.c;
+      for (char& ch : trail) {
+        if (ch == '.') ch = separator;
+      }
+      const std::vector<std::string> lines = ReportLines(*state, *rules, kRoute, separator);
+      ASSERT_GE(lines.size(), 11U);
+      EXPECT_EQ(lines[9], "C    : " + trail) << separator;
+      EXPECT_EQ(lines[10], std::string("Q    : ") + c.q) << separator;
+    }
+  }
 }
 
 TEST_F(ResultsTest, FailingFileStepEndsTheReport) {
@@ -119,12 +160,12 @@ TEST_F(ResultsTest, FailingFileStepEndsTheReport) {
       {MemorySink::Step::Close, 1, ENOSPC},
   };
   MemorySink whole;
-  WriteReport(whole, "Relatorio.txt", *state, kRoute, '.');
+  WriteReport(whole, "Relatorio.txt", *state, {}, kRoute, '.');
   for (const Case& c : cases) {
     MemorySink sink;
     sink.FailAt(c.step, c.code, c.writeNumber);
     try {
-      WriteReport(sink, "Relatorio.txt", *state, kRoute, '.');
+      WriteReport(sink, "Relatorio.txt", *state, {}, kRoute, '.');
       ADD_FAILURE() << "no InOutError for step " << static_cast<int>(c.step);
     } catch (const InOutError& error) {
       EXPECT_EQ(error.Code(), c.code);

@@ -133,7 +133,8 @@ TEST(RuleTable, EveryRuleInTheOrderOfItsKindWithItsNamesAndBoxes) {
 }
 
 // The published settings; the ants and the start trail follow the cities where they depend on
-// them: on Oliver30 the nearest-neighbour tour from city 1 is 455.32 long (rounded here).
+// them. The start trail is written with four significant digits of its formula on the run's
+// distances (Oliver30's nearest-neighbour tour from city 1 is 539.73 long on the map).
 TEST(RuleTable, RecommendedValuesPerRule) {
   auto made = MakeContext();
   ProblemState& state = made->context.Problem;
@@ -142,23 +143,42 @@ TEST(RuleTable, RecommendedValuesPerRule) {
   struct Expected {
     AlgorithmKind kind;
     RecommendedTexts texts;
+    double trail;  // the formula's value, 0 where the rule sets its own
+    bool antsFollow, trailFollows;
   };
   const Expected expected[] = {
-      {AlgorithmKind::AS, {"1", "2", "1", "0.5", "30", FloatText(30 / nearest, '.'), ""}},
-      {AlgorithmKind::EAS, {"1", "2", "1", "0.5", "30", FloatText(60 / (0.5 * nearest), '.'), ""}},
-      {AlgorithmKind::MMAS, {"1", "2", "", "0.98", "30", "", ""}},
-      {AlgorithmKind::ACS, {"1", "2", "", "0.9", "10", "", "0.9"}},
-      {AlgorithmKind::RAS, {"1", "2", "1", "0.9", "30", FloatText(150 / nearest, '.'), ""}}};
+      {AlgorithmKind::AS, {"1", "2", "1", "0.5", "30", "0.05558", ""}, 30 / nearest, true, true},
+      {AlgorithmKind::EAS,
+       {"1", "2", "1", "0.5", "30", "0.2223", ""},
+       60 / (0.5 * nearest),
+       true,
+       true},
+      {AlgorithmKind::MMAS, {"1", "2", "", "0.98", "30", "", ""}, 0, true, false},
+      {AlgorithmKind::ACS, {"1", "2", "", "0.9", "10", "", "0.9"}, 0, false, false},
+      {AlgorithmKind::RAS, {"1", "2", "1", "0.9", "30", "0.2779", ""}, 150 / nearest, true, true}};
   for (const Expected& row : expected) {
     SCOPED_TRACE(AlgorithmKindName(row.kind));
-    const RecommendedTexts texts = RecommendedValues(row.kind, state, '.');
-    EXPECT_EQ(texts.Alfa, row.texts.Alfa);
-    EXPECT_EQ(texts.Beta, row.texts.Beta);
-    EXPECT_EQ(texts.Q, row.texts.Q);
-    EXPECT_EQ(texts.P, row.texts.P);
-    EXPECT_EQ(texts.AntCount, row.texts.AntCount);
-    EXPECT_EQ(texts.C, row.texts.C);
-    EXPECT_EQ(texts.Q0, row.texts.Q0);
+    for (const char separator : {'.', ','}) {
+      const RecommendedTexts texts = RecommendedValues(row.kind, state, separator);
+      const auto in = [separator](std::string text) {
+        for (char& c : text) {
+          if (c == '.') c = separator;
+        }
+        return text;
+      };
+      EXPECT_EQ(texts.Alfa, row.texts.Alfa);
+      EXPECT_EQ(texts.Beta, row.texts.Beta);
+      EXPECT_EQ(texts.Q, row.texts.Q);
+      EXPECT_EQ(texts.P, in(row.texts.P));
+      EXPECT_EQ(texts.AntCount, row.texts.AntCount);
+      EXPECT_EQ(texts.C, in(row.texts.C));
+      EXPECT_EQ(texts.Q0, in(row.texts.Q0));
+      EXPECT_EQ(texts.AntCountFollowsCities, row.antsFollow);
+      EXPECT_EQ(texts.CFollowsCities, row.trailFollows);
+      if (row.trail > 0) {
+        EXPECT_NEAR(ParseReal(texts.C, separator), row.trail, row.trail * 5e-4) << texts.C;
+      }
+    }
   }
   // Without cities only what does not depend on them.
   ProblemState empty;
@@ -166,6 +186,8 @@ TEST(RuleTable, RecommendedValuesPerRule) {
   EXPECT_EQ(texts.P, "0,5");
   EXPECT_EQ(texts.AntCount, "");
   EXPECT_EQ(texts.C, "");
+  EXPECT_TRUE(texts.AntCountFollowsCities);
+  EXPECT_TRUE(texts.CFollowsCities);
 }
 
 // Plays a run of the state's rule on the context through the controller, as the window does.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -148,20 +149,51 @@ RunController::Clock SteppingClock() {
   };
 }
 
-TEST_F(RunControllerTest, AtTheMaximumATickFillsAFrameAndShowsItOnce) {
+// A tick computes one slice and gives the event loop back; the iterations are shown once the
+// slices have computed for a frame since the last show, and whatever stops the run shows those of
+// an unfinished frame.
+TEST_F(RunControllerTest, AtTheMaximumATickComputesASliceAndAFrameIsShownOnce) {
   Configure(ScatteredCities(12, 2), {.AntCount = 12});
   controller.SetClock(SteppingClock());
   controller.SetSpeed(RunSpeed::Maximum);
   controller.Start();
+  // The clock is read once before the slice and once after each iteration: with a millisecond
+  // between two readings a slice holds one iteration.
   controller.Tick();
-  // The clock is read once before the frame and once after each iteration.
+  EXPECT_EQ(Ctx().History.Size(), 1U);
+  EXPECT_EQ(shown, 1) << "the first slice at this speed shows at once";
+  for (int tick = 2; tick <= 16; ++tick) controller.Tick();
   EXPECT_EQ(Ctx().History.Size(), 16U);
-  EXPECT_EQ(Ctx().Problem.IterationCount, 16);
-  EXPECT_EQ(shown, 1);
-  controller.SetSpeed(RunSpeed::HundredPerSecond);
+  EXPECT_EQ(shown, 1) << "15 ms of computing since the show";
   controller.Tick();
   EXPECT_EQ(Ctx().History.Size(), 17U);
+  EXPECT_EQ(shown, 2) << "16 ms";
+  controller.Tick();
   EXPECT_EQ(shown, 2);
+  controller.Pause();
+  EXPECT_EQ(shown, 3) << "the paused panel shows the latest iteration";
+  EXPECT_EQ(Ctx().Problem.IterationCount, 18);
+  const std::function<void()> stops[] = {[this] { controller.Hold(); },
+                                         [this] { controller.Stop(); }};
+  for (const auto& stop : stops) {
+    controller.Continue();
+    controller.Tick();
+    controller.Tick();
+    const int before = shown;
+    stop();
+    EXPECT_EQ(shown, before + 1);
+    stop();
+    EXPECT_EQ(shown, before + 1) << "nothing left to show";
+  }
+  controller.Continue();
+  controller.Tick();
+  controller.Tick();
+  const int before = shown;
+  controller.SetSpeed(RunSpeed::HundredPerSecond);
+  EXPECT_EQ(shown, before + 1) << "leaving the maximum speed";
+  controller.Tick();
+  EXPECT_EQ(Ctx().History.Size(), 25U);
+  EXPECT_EQ(shown, before + 2);
 }
 
 TEST(RunSpeeds, EverySpeedComputesTheSameRun) {
@@ -256,18 +288,20 @@ TEST(MeanTourLength, SumsInAntOrderAndStaysFiniteBeyondTheDoubleRange) {
   EXPECT_EQ(MeanTourLength(state), largest);
 }
 
-TEST(IterationHistory, KeepsTheFirstMillionIterationsAndCountsTheRest) {
+TEST(IterationHistory, KeepsTheFirstMillionIterationsAndSummarisesTheRest) {
   auto history = std::make_unique<IterationHistory>();
   for (std::size_t i = 0; i < IterationHistory::Capacity + 2; ++i) {
     history->Record({static_cast<double>(i), 0, 0, 0});
   }
   EXPECT_EQ(history->Size(), IterationHistory::Capacity);
-  EXPECT_EQ(history->Dropped(), 2U);
+  EXPECT_EQ(history->Iterations(), static_cast<std::int64_t>(IterationHistory::Capacity) + 2);
+  EXPECT_EQ(history->Summaries().size(), 2U) << "the two beyond it, no longer dropped";
   EXPECT_EQ(history->Records().back().IterationBest,
             static_cast<double>(IterationHistory::Capacity - 1));
   history->Clear();
   EXPECT_EQ(history->Size(), 0U);
-  EXPECT_EQ(history->Dropped(), 0U);
+  EXPECT_EQ(history->Iterations(), 0);
+  EXPECT_TRUE(history->Summaries().empty());
 }
 
 }  // namespace

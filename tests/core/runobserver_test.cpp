@@ -155,10 +155,11 @@ TEST_F(RunObserversOfAController, AreToldOfEachShownIterationAfterThePanel) {
   controller.Iterate();
   EXPECT_EQ(log, (Log{"goes", "panel", "first shown", "second shown"}));
 
-  // At the maximum speed a frame of many iterations is shown once.
+  // At the maximum speed a slice of many iterations is shown once (the first at this speed at
+  // once); the clock moves on by a tenth of a millisecond at every look.
   log.clear();
   controller.SetClock([now = std::chrono::nanoseconds{0}]() mutable {
-    now += std::chrono::milliseconds(1);
+    now += std::chrono::microseconds(100);
     return now;
   });
   controller.SetSpeed(RunSpeed::Maximum);

@@ -79,6 +79,39 @@ TEST_F(SupportTest, FloatTextRoundsToFifteenDigitsTiesAwayFromZero) {
   }
 }
 
+// Fewer digits, by the same rules: ties away from zero, trailing zeros dropped, the exponent form
+// below 0.0001 and from 10^digits on.
+TEST_F(SupportTest, SignificantTextKeepsAsManyDigitsAsAsked) {
+  const struct {
+    double value;
+    int digits;
+    const char* point;
+    const char* comma;
+  } cases[] = {
+      {0.0531731, 4, "0.05317", "0,05317"},
+      {0.05317, 4, "0.05317", "0,05317"},
+      {0.2223326, 4, "0.2223", "0,2223"},
+      {0.5, 4, "0.5", "0,5"},
+      {2.0 / 3.0, 4, "0.6667", "0,6667"},
+      {-2.0 / 3.0, 4, "-0.6667", "-0,6667"},
+      {1.2345, 4, "1.234", "1,234"},  // stored a little below the tie
+      {0.125, 2, "0.13", "0,13"},     // an exact tie
+      {9.9996, 4, "10", "10"},
+      {1234.4, 4, "1234", "1234"},
+      {12345, 4, "1.235E4", "1,235E4"},
+      {9999.6, 4, "1E4", "1E4"},
+      {0.00012344, 4, "0.0001234", "0,0001234"},
+      {0.000012344, 4, "1.234E-5", "1,234E-5"},
+      {1.0 / 3.0, 15, "0.333333333333333", "0,333333333333333"},
+      {0, 4, "0", "0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SignificantText(c.value, c.digits, '.'), c.point) << c.point;
+    EXPECT_EQ(SignificantText(c.value, c.digits, ','), c.comma) << c.comma;
+  }
+  EXPECT_EQ(SignificantText(std::numeric_limits<double>::infinity(), 4, '.'), "INF");
+}
+
 TEST_F(SupportTest, FloatTextOfNonFiniteValuesIsHarmless) {
   EXPECT_EQ(FloatText(std::numeric_limits<double>::infinity(), '.'), "INF");
   EXPECT_EQ(FloatText(-std::numeric_limits<double>::infinity(), '.'), "-INF");

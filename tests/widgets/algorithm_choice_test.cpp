@@ -139,7 +139,7 @@ TEST_F(AlgorithmChoice, TheNewControlsSitInFreeSpaceAndComeLastByTab) {
     }
     return next;
   };
-  const std::vector<const Control*> order = {form2->BitBtn1, form2->ComboBox2, form2->CheckBox1,
+  const std::vector<const Control*> order = {form2->BitBtn2, form2->ComboBox2, form2->CheckBox1,
                                              form2->Edit11, form2->BitBtn15};
   for (std::size_t i = 0; i + 1 < order.size(); ++i) {
     EXPECT_EQ(nextByTab(order[i]->Widget()), order[i + 1]->Widget()) << i;
@@ -344,8 +344,15 @@ TEST_P(AlgorithmShown, TheRunPanelTheAnalysisAndTheReportNameAllButPlainAs) {
   EXPECT_EQ(form3->Label5->Caption(), label.empty() ? "" : "Algoritmo : " + label);
 
   const CityList cities = CitiesOf(Problem());
+  // C and Q as the run used them: the boxes for the rules that read them, else the start trail
+  // the rule set itself and the 1 it lays.
+  const RuleTraits& rule = RuleOf(c.kind);
+  const std::string values =
+      "\r\nC    : " + FloatText(rule.ReadsC ? Problem().C : context->Rules.TrailStart, '.') +
+      "\r\nQ    : " + FloatText(rule.ReadsQ ? Problem().Q : 1, '.') + "\r\n";
   const std::string report = ClearSavingTheReport();
   ASSERT_FALSE(report.empty());
+  EXPECT_NE(report.find(values), std::string::npos) << values;
   const std::string table = "\r\nLOCALIZA\xC7\xC3O DAS CIDADES\r\n";
   if (label.empty()) {
     EXPECT_EQ(report.find("Algoritmo"), std::string::npos);

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,9 +35,15 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 class AppFixture : public ::testing::Test {
  public:
   void SetUp() override {
-    context = std::make_unique<Context>(dialogs);
+    // As the program chooses it: the test's locale, which the test registration pins.
+    context = std::make_unique<Context>(dialogs, RegionalDecimalSeparator());
     Application::Instance().SetDialogs(&dialogs);
     Application::Instance().ClearTerminateRequest();
+    // A period passes between any two looks, so whatever is paced (a caption for the screen
+    // reader, the analysis window's refresh) comes at once; the tests of the pacing hold a clock of
+    // their own.
+    SetPacingClock(
+        [now = std::chrono::milliseconds{0}]() mutable { return now += AnnouncePeriod; });
     form3 = std::make_unique<TForm3>(*context);
     form2 = std::make_unique<TForm2>(*context, *form3);
     form1 = std::make_unique<TForm1>(*context, *form2);
@@ -46,6 +53,7 @@ class AppFixture : public ::testing::Test {
     form1.reset();
     form2.reset();
     form3.reset();
+    SetPacingClock({});
     Application::Instance().SetDialogs(nullptr);
   }
 

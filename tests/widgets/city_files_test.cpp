@@ -122,6 +122,43 @@ TEST_F(CityFiles, ReplacingCitiesAsksFirstAndNaoChangesNothing) {
   EXPECT_EQ(Problem().CityCount, 5);
 }
 
+// An extent grown for an opened list belongs to that list: "Limpar" gives the box back its text.
+TEST_F(CityFiles, LimparGivesBackTheExtentGrownForTheOpenedList) {
+  Open(Put("cinco.tsp", kFiveCities));
+  ASSERT_EQ(form2->Edit10->Text(), "200");
+  Click(form2->BitBtn6);
+  dialogs.AnswerConfirm(false);
+  dialogs.AnswerConfirm(false);
+  Click(form2->BitBtn10);
+  ASSERT_TRUE(form2->Panel1->Visible());
+  EXPECT_EQ(form2->Edit10->Text(), "100.0");
+  EXPECT_EQ(form2->Edit7->Text(), "100.0");
+  Click(form2->BitBtn1);
+  EXPECT_EQ(Problem().XMax, 100);
+  EXPECT_EQ(form2->Label16->Caption(), "100.0");
+}
+
+// The question counts the cities on the panel, in the singular for one.
+TEST_F(CityFiles, TheReplaceQuestionCountsTheCities) {
+  const struct {
+    int cities;
+    const char* question;
+  } cases[] = {{1, "Substituir a cidade atual?"},
+               {2, "Substituir as 2 cidades atuais?"},
+               {5, "Substituir as 5 cidades atuais?"}};
+  const std::string file = Put("cinco.tsp", kFiveCities);
+  for (const auto& c : cases) {
+    Dispatch([this] { form2->ClearProblem(); });
+    OpenCityPanel();
+    for (int i = 0; i < c.cities; ++i) ClickMap(20 + 30 * i, 40);
+    ASSERT_EQ(Problem().CityCount, c.cities);
+    dialogs.AnswerConfirm(false);
+    Open(file);
+    EXPECT_EQ(dialogs.Texts(Kind::Confirm).back(), c.question);
+    EXPECT_EQ(Problem().CityCount, c.cities) << "answered No";
+  }
+}
+
 // Each refusal is one box in the program's words, and the panel stays exactly as it was.
 TEST_F(CityFiles, ARefusedFileChangesNothing) {
   ClickMap(100, 50);

@@ -1,5 +1,6 @@
 // The line chart on a bare form: the legend, the points handed over, the axes that follow the
 // data and the horizontal line, and what it draws.
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,6 +31,34 @@ void PrintTo(const ChartPoint& point, std::ostream* out) {
 namespace {
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
+
+// The ticks of an axis: their values and labels, in order.
+std::vector<std::pair<double, std::string>> TicksOf(const LineChart* chart,
+                                                    Qt::Orientation orientation) {
+  const auto axes = static_cast<QChartView*>(chart->Widget())->chart()->axes(orientation);
+  std::vector<std::pair<double, std::string>> ticks;
+  if (axes.size() != 1) return ticks;
+  auto* axis = qobject_cast<QCategoryAxis*>(axes[0]);
+  if (axis == nullptr) return ticks;
+  for (const QString& label : axis->categoriesLabels()) {
+    ticks.emplace_back(axis->endValue(label), label.toStdString());
+  }
+  return ticks;
+}
+
+std::vector<std::string> LabelsOf(const std::vector<std::pair<double, std::string>>& ticks) {
+  std::vector<std::string> labels;
+  for (const auto& tick : ticks) labels.push_back(tick.second);
+  return labels;
+}
+
+// Whether a pixel is the colour, give or take the rounding of a pen.
+bool Near(QColor pixel, Color colour) {
+  const QColor wanted = ToQtColor(colour);
+  return std::abs(pixel.red() - wanted.red()) <= 16 &&
+         std::abs(pixel.green() - wanted.green()) <= 16 &&
+         std::abs(pixel.blue() - wanted.blue()) <= 16;
+}
 
 // Pixels of about the colour: the lines are smoothed, so few pixels have it exactly.
 int PixelsNear(const QImage& image, Color colour) {
@@ -230,6 +260,176 @@ TEST_F(LineChartTest, DrawsLongSeriesInsideItsAxes) {
   for (const Color colour : colours) {
     EXPECT_GT(PixelsNear(shot, colour), 300) << std::hex << colour;
   }
+}
+
+// Bands under every line whatever the order they came in, a line in front over the others, and
+// the horizontal line over them all; the legend in the order the series were added.
+TEST_F(LineChartTest, EachSeriesIsDrawnAtItsDepthAndTheLegendKeepsTheirOrder) {
+  constexpr Color kFront = 0x0000FF;
+  constexpr Color kMiddle = 0x00C000;
+  constexpr Color kBand = 0xFF8080;
+  constexpr Color kLine = 0xC000C0;
+  const int front = chart->AddSeries("Melhor global", kFront, LineChart::Depth::Front);
+  const int middle = chart->AddSeries("Média", kMiddle);
+  const int band = chart->AddBand("Melhor da iteração", kBand);
+  // A solid band from 0 to 10; the middle line along 3 and back along 5, where the front line
+  // and the horizontal line lie too.
+  std::vector<ChartRange> ranges;
+  for (int i = 0; i <= 1000; ++i) ranges.push_back({i / 10.0, 0, 10});
+  chart->SetRanges(band, ranges);
+  chart->SetPoints(middle, {{0, 3}, {100, 3}, {100, 5}, {0, 5}});
+  chart->SetPoints(front, {{0, 5}, {100, 5}});
+  chart->SetHorizontalLine("Ótimo", 5, kLine);
+  EXPECT_EQ(LegendNames(),
+            (std::vector<std::string>{"Melhor global", "Média", "Melhor da iteração", "Ótimo"}));
+
+  QCoreApplication::processEvents();
+  const QImage shot = chart->Widget()->grab().toImage();
+  // The colours met on the rows about y, between x = 20 and x = 80.
+  const auto coloursAt = [&](double y) {
+    std::vector<Color> met;
+    const QPointF left = Chart()->mapToPosition({20, y});
+    const QPointF right = Chart()->mapToPosition({80, y});
+    for (int x = static_cast<int>(left.x()); x <= static_cast<int>(right.x()); ++x) {
+      for (int row = static_cast<int>(left.y()) - 1; row <= static_cast<int>(left.y()) + 1; ++row) {
+        for (const Color colour : {kFront, kMiddle, kBand, kLine}) {
+          if (Near(shot.pixelColor(x, row), colour) &&
+              std::find(met.begin(), met.end(), colour) == met.end()) {
+            met.push_back(colour);
+          }
+        }
+      }
+    }
+    std::sort(met.begin(), met.end());
+    return met;
+  };
+  std::vector<Color> three = {kMiddle, kBand};
+  std::sort(three.begin(), three.end());
+  EXPECT_EQ(coloursAt(3), three) << "the middle line over the band added after it";
+  std::vector<Color> five = {kFront, kBand, kLine};
+  std::sort(five.begin(), five.end());
+  EXPECT_EQ(coloursAt(5), five)
+      << "the front line over the middle one added after it, the dashes of the line over both";
+}
+
+// A band's strokes: from each range's lowest to its highest, each starting where the last ended,
+// and drawn they fill every pixel column from the lowest to the highest value it covers.
+TEST_F(LineChartTest, ABandFillsEachPixelColumnFromItsLowestToItsHighest) {
+  constexpr Color kBand = 0xE00000;
+  const int band = chart->AddBand("Melhor da iteração", kBand);
+  chart->SetRanges(band, {{1, 5, 5}, {2, 4, 6}, {3, 3, 7}, {4, 2, 2}, {5, 1, 8}});
+  EXPECT_EQ(
+      chart->Points(band),
+      (std::vector<ChartPoint>{{1, 5}, {2, 4}, {2, 6}, {3, 7}, {3, 3}, {4, 2}, {5, 1}, {5, 8}}))
+      << "a range of one value is one point";
+  ExpectRanges(1, 5, 1 - 0.35, 8 + 0.35);
+
+  // 2000 ranges, several to a pixel, wandering between 10 and 20, and one spike up to 40.
+  std::vector<ChartRange> ranges;
+  for (int i = 0; i < 2000; ++i) {
+    ranges.push_back({static_cast<double>(i), 10.0 + i % 3, i == 1234 ? 40.0 : 20.0 - i % 2});
+  }
+  chart->SetRanges(band, ranges);
+  QCoreApplication::processEvents();
+  const QImage shot = chart->Widget()->grab().toImage();
+  const auto pixel = [&](double x, double y) { return Chart()->mapToPosition({x, y}); };
+  const int left = static_cast<int>(pixel(4, 0).x()) + 1;
+  const int right = static_cast<int>(pixel(1995, 0).x()) - 1;
+  const int top = static_cast<int>(pixel(0, 20).y()) + 1;
+  const int bottom = static_cast<int>(pixel(0, 10).y()) - 1;
+  ASSERT_GT(right - left, 300);
+  ASSERT_GT(bottom - top, 50);
+  int holes = 0;
+  for (int x = left; x <= right; ++x) {
+    for (int y = top; y <= bottom; ++y) holes += Near(shot.pixelColor(x, y), kBand) ? 0 : 1;
+  }
+  EXPECT_EQ(holes, 0) << "a band, not a line through some of the ranges";
+  const QPointF spike = pixel(1234, 40);
+  int reached = 0;
+  for (int x = static_cast<int>(spike.x()) - 2; x <= static_cast<int>(spike.x()) + 2; ++x) {
+    for (int y = static_cast<int>(spike.y()) - 1; y <= static_cast<int>(spike.y()) + 2; ++y) {
+      reached += Near(shot.pixelColor(x, y), kBand) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(reached, 0) << "the spike of a single range is drawn";
+}
+
+// Ticks at 1, 2 or 5 times a power of ten, none twice, in the separator the program uses, and a
+// range to put them on whatever the data.
+TEST_F(LineChartTest, TicksStandAtRoundValuesEachWithALabelOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::vector<ChartPoint> points;
+    std::vector<std::string> x, y;  // the labels, when the case names them
+  };
+  const Case cases[] = {
+      {"four iterations",
+       {{1, 10}, {4, 20}},
+       {"1", "2", "3", "4"},
+       {"10,00", "12,00", "14,00", "16,00", "18,00", "20,00"}},
+      {"one iteration", {{1, 7}}, {"1", "2"}, {"6,00", "6,50", "7,00", "7,50", "8,00"}},
+      {"a long run",
+       {{1, 420}, {6780626, 1410}},
+       {"1000000", "2000000", "3000000", "4000000", "5000000", "6000000"},
+       {"400,00", "600,00", "800,00", "1000,00", "1200,00", "1400,00"}},
+      {"close lengths",
+       {{1, 1.001}, {2, 1.002}},
+       {"1", "2"},
+       {"1,0010", "1,0012", "1,0014", "1,0016", "1,0018", "1,0020"}},
+      {"every tour 0 long",
+       {{1, 0}, {30, 0}},
+       {"5", "10", "15", "20", "25", "30"},
+       {"0,00", "0,20", "0,40", "0,60", "0,80", "1,00"}},
+      {"lengths apart by rounding",
+       {{1, 279.24}, {2, 279.24 + 5e-14}},
+       {"1", "2"},
+       {"278,50", "279,00", "279,50", "280,00"}},
+      {"huge lengths", {{1, 1e300}, {2, 1e300}}, {"1", "2"}, {}},
+      {"negative values", {{-4, -2}, {-2, -6}}, {"-4", "-3", "-2"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LineChart* fresh = form.Add<LineChart>(10, 10, 500, 360);
+    fresh->SetAxisDecimals(0, 2);
+    fresh->SetDecimalSeparator(',');
+    fresh->SetPoints(fresh->AddSeries("s", 0x000000), c.points);
+    ASSERT_LT(fresh->YMin(), fresh->YMax());
+    for (const auto orientation : {Qt::Horizontal, Qt::Vertical}) {
+      const auto ticks = TicksOf(fresh, orientation);
+      const double min = orientation == Qt::Horizontal ? fresh->XMin() : fresh->YMin();
+      const double max = orientation == Qt::Horizontal ? fresh->XMax() : fresh->YMax();
+      ASSERT_GE(ticks.size(), 2U);
+      EXPECT_LE(ticks.size(), 10U);
+      // One step between them all, 1, 2 or 5 times a power of ten.
+      const double step = ticks[1].first - ticks[0].first;
+      const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+      const double factor = std::round(step / power);
+      EXPECT_TRUE(factor == 1 || factor == 2 || factor == 5) << step;
+      for (std::size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_GE(ticks[i].first, min);
+        EXPECT_LE(ticks[i].first, max);
+        EXPECT_NEAR(ticks[i].first / step, std::round(ticks[i].first / step), 1e-6);
+        if (i > 0) {
+          EXPECT_NEAR(ticks[i].first - ticks[i - 1].first, step, step * 1e-6);
+          EXPECT_NE(ticks[i].second, ticks[i - 1].second) << "no label twice";
+        }
+        EXPECT_EQ(ticks[i].second.find('.'), std::string::npos) << ticks[i].second;
+      }
+      const auto& expected = orientation == Qt::Horizontal ? c.x : c.y;
+      if (!expected.empty()) {
+        EXPECT_EQ(LabelsOf(ticks), expected);
+      }
+    }
+    fresh->Hide();
+  }
+  // The separator and the decimals may change after the data came: the labels follow.
+  const int series = chart->AddSeries("s", 0x000000);
+  chart->SetPoints(series, {{1, 10}, {4, 20}});
+  chart->SetAxisDecimals(0, 1);
+  EXPECT_EQ(LabelsOf(TicksOf(chart, Qt::Vertical)),
+            (std::vector<std::string>{"10.0", "12.0", "14.0", "16.0", "18.0", "20.0"}));
+  chart->SetDecimalSeparator(',');
+  EXPECT_EQ(LabelsOf(TicksOf(chart, Qt::Vertical)).front(), "10,0");
 }
 
 }  // namespace

@@ -55,11 +55,11 @@ TEST_F(ParameterPanel, BoxesStartWithTheirTextsAndHints) {
   }
 }
 
-TEST_F(ParameterPanel, KeyboardOrderRunsThroughTheBoxesThenSairThenAvancar) {
+TEST_F(ParameterPanel, KeyboardOrderRunsThroughTheBoxesThenAvancarThenSair) {
   std::vector<QWidget*> order;
   for (const Control* control : std::initializer_list<const Control*>{
            form2->Edit1, form2->Edit2, form2->Edit3, form2->Edit4, form2->Edit5, form2->Edit6,
-           form2->Edit7, form2->Edit10, form2->BitBtn2, form2->BitBtn1}) {
+           form2->Edit7, form2->Edit10, form2->BitBtn1, form2->BitBtn2}) {
     order.push_back(control->Widget());
   }
   // Tab goes to the next widget in the focus chain that takes focus by Tab and can be reached.

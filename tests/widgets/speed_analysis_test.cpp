@@ -1,6 +1,9 @@
 // The run at every speed, one iteration at a time, and the analysis window: driven through the
 // real widgets.
+#include <QCategoryAxis>
+#include <QChart>
 #include <QChartView>
+#include <QImage>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QWidget>
@@ -23,8 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = ScriptedDialogs::Kind;
 
-// A clock that moves on by a millisecond at every look: a frame at the maximum speed then holds
-// exactly sixteen iterations.
+// A clock that moves on by a millisecond at every look: a slice at the maximum speed then holds
+// exactly one iteration.
 RunController::Clock SteppingClock() {
   return [now = std::chrono::nanoseconds{0}]() mutable {
     now += std::chrono::milliseconds(1);
@@ -68,9 +71,13 @@ TEST_P(EverySpeed, GivesTheSameCaptionsAndHistoryAtTheSameIteration) {
   const ProblemState beforeStart = Problem();
   Click(form2->BitBtn6);
   ChooseSpeed(GetParam());
-  constexpr std::size_t kIterations = 48;  // three frames at the maximum speed
+  constexpr std::size_t kIterations = 48;  // 48 slices at the maximum speed
   while (context->History.Size() < kIterations) Tick();
   ASSERT_EQ(context->History.Size(), kIterations);
+  // Paused, the panel shows the latest iteration at every speed; running at the maximum it shows
+  // a frame's worth at a time. (Pressed through its handler: the events of a click would let the
+  // timer run on.)
+  Dispatch([this] { form2->BitBtn9Click(); });
 
   const auto reference = Reference(beforeStart, kIterations);
   const IterationLines lines = CurrentIterationLines(reference->context.Problem, '.');
@@ -305,6 +312,91 @@ TEST_F(SpeedAndAnalysis, ExportarCsvWritesTheWholeHistoryOrShowsWhyNot) {
   Click(form3->BitBtn1);
   EXPECT_EQ(dialogs.Texts(Kind::Error), std::vector<std::string>{"File not found."});
   EXPECT_FALSE(fs::exists(folder / "nowhere"));
+}
+
+// Past a million iterations: the chart still spans the whole run, and "Exportar CSV…" says that
+// the file sums the rest up in blocks before it writes them. Up to a million it says nothing.
+TEST_F(SpeedAndAnalysis, ALongRunIsChartedWholeAndItsCsvIsAnnounced) {
+  const ScratchFolder scratch("csv-long");
+  const fs::path file = scratch.Path() / "historico.csv";
+  StartRun(Square());
+  Tick();
+  Click(form2->BitBtn12);
+  dialogs.AnswerSave(file.string());
+  Click(form3->BitBtn1);
+  EXPECT_TRUE(dialogs.Texts(Kind::Message).empty());
+
+  // The rest of a long run, entered as the run enters its iterations.
+  const IterationRecord latest = context->History.Latest();
+  const auto iterations = static_cast<std::int64_t>(IterationHistory::Capacity) + 1234;
+  while (context->History.Iterations() < iterations) context->History.Record(latest);
+  form3->Refresh();
+  EXPECT_EQ(form3->Chart1->XMin(), 1);
+  EXPECT_EQ(form3->Chart1->XMax(), static_cast<double>(iterations));
+  EXPECT_EQ(form3->Chart1->Points(SeriesThinner::RunBest).back().X,
+            static_cast<double>(iterations));
+
+  dialogs.ClearLog();
+  dialogs.AnswerSave(file.string());
+  Click(form3->BitBtn1);
+  ASSERT_EQ(dialogs.Log().size(), 2U);
+  EXPECT_EQ(dialogs.Log()[0].kind, Kind::SaveFile);
+  EXPECT_EQ(dialogs.Log()[1].kind, Kind::Message);
+  EXPECT_EQ(dialogs.Log()[1].text,
+            "O histórico tem cada iteração até 1.000.000; depois, resumos de blocos.");
+  const std::string bytes = ReadFile(file);
+  EXPECT_EQ(bytes, HistoryCsv(context->History));
+  EXPECT_TRUE(bytes.ends_with(",1001234,1001234\n"));
+}
+
+// The chart of a long run: the iteration bests a band, every iteration of it, the run best and
+// the mean over it, the legend as it was, and the axes' labels in the regional separator.
+TEST(AnalysisChart, ALongRunIsABandUnderItsLines) {
+  ScriptedDialogs dialogs;
+  Context context(dialogs, ',');
+  TForm3 analysis(context);
+  analysis.SetClientSize(760, 560);
+  analysis.Show();
+  // Iteration bests of 320 and 340 in turn (every other iteration's alone would draw a line),
+  // the run best 320 on the band's lower edge, the mean 330 inside it.
+  for (int k = 0; k < 1'500'000; ++k)
+    context.History.Record({k % 2 == 0 ? 340.0 : 320.0, 320, 330, 2});
+  analysis.Refresh();
+  LineChart& chart = *analysis.Chart1;
+  EXPECT_EQ(chart.XMax(), 1'500'000);
+  auto* view = static_cast<QChartView*>(chart.Widget());
+  QStringList names;
+  for (QLegendMarker* marker : view->chart()->legend()->markers()) names << marker->label();
+  EXPECT_EQ(names, (QStringList{"Melhor da iteração", "Melhor global", "Média da iteração"}));
+  for (const QString& label :
+       qobject_cast<QCategoryAxis*>(view->chart()->axes(Qt::Vertical)[0])->categoriesLabels()) {
+    EXPECT_TRUE(label.contains(',')) << label.toStdString();
+  }
+
+  QCoreApplication::processEvents();
+  const QImage shot = chart.Widget()->grab().toImage();
+  const auto colourAt = [&](double x, double y) {
+    const QPointF at = view->chart()->mapToPosition({x, y});
+    return shot.pixelColor(static_cast<int>(at.x()), static_cast<int>(at.y()));
+  };
+  int band = 0;
+  int checked = 0;
+  for (double x = 100'000; x < 1'450'000; x += 50'000) {
+    for (const double y : {325.0, 335.0, 338.0}) {
+      ++checked;
+      band += colourAt(x, y) == QColor(0xC8, 0x96, 0x00) ? 1 : 0;
+    }
+    // The run best's row: blue, within a pixel, never the band's yellow alone.
+    bool blue = false;
+    for (const double y : {319.9, 320.0, 320.1}) blue = blue || colourAt(x, y) == QColor(Qt::blue);
+    EXPECT_TRUE(blue) << x;
+    bool grey = false;
+    for (const double y : {329.9, 330.0, 330.1}) {
+      grey = grey || colourAt(x, y) == QColor(0x80, 0x80, 0x80);
+    }
+    EXPECT_TRUE(grey) << x;
+  }
+  EXPECT_EQ(band, checked) << "the band fills the iterations' range";
 }
 
 }  // namespace

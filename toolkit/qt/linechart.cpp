@@ -1,14 +1,15 @@
 #include "toolkit/qt/linechart.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsItem>
 #include <QLegend>
 #include <QLineSeries>
 #include <QList>
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
-#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -30,6 +31,16 @@ QChartView* MakeView(QWidget* parent, int x, int y, int width, int height) {
   return view;
 }
 
+// Labels of our own at the ticks, in the program's decimal separator: a category axis with its
+// labels on the values. Its first category starts far below any range, so that the start adds no
+// line of its own.
+QCategoryAxis* MakeAxis() {
+  auto* axis = new QCategoryAxis();
+  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  axis->setStartValue(-std::numeric_limits<double>::max());
+  return axis;
+}
+
 // The smallest and largest finite value seen.
 struct Extent {
   double Min = std::numeric_limits<double>::infinity();
@@ -42,19 +53,92 @@ struct Extent {
   bool Empty() const { return Min > Max; }
 };
 
+// Qt stacks series of one kind at one depth, in the order they were added, and names them in the
+// legend in that order too; lifting a series' own items keeps the legend's order and still draws
+// it over the others. The lifts stay under the legend, one whole depth above the series.
+constexpr double kLiftBack = 0;
+constexpr double kLiftMiddle = 0.01;
+constexpr double kLiftFront = 0.02;
+constexpr double kLiftLine = 0.03;
+
+double LiftOf(LineChart::Depth depth) {
+  switch (depth) {
+    case LineChart::Depth::Back:
+      return kLiftBack;
+    case LineChart::Depth::Middle:
+      return kLiftMiddle;
+    case LineChart::Depth::Front:
+      return kLiftFront;
+  }
+  return kLiftMiddle;
+}
+
+// About eight steps across the range, each 1, 2 or 5 times a power of ten, labelled with the
+// decimals the step needs and at least `decimals`; with none, the steps are whole numbers.
+std::vector<std::pair<double, std::string>> RoundTicks(double min, double max, int decimals,
+                                                       char separator) {
+  std::vector<std::pair<double, std::string>> ticks;
+  const double span = max - min;
+  if (!(span > 0) || !std::isfinite(span)) return ticks;
+  const double raw = span / 8;
+  auto exponent = static_cast<int>(std::floor(std::log10(raw)));
+  double factor = 10;
+  for (const double candidate : {1.0, 2.0, 5.0}) {
+    if (candidate * std::pow(10.0, exponent) >= raw) {
+      factor = candidate;
+      break;
+    }
+  }
+  if (factor == 10) {
+    factor = 1;
+    ++exponent;
+  }
+  if (decimals == 0 && exponent < 0) {
+    factor = 1;
+    exponent = 0;
+  }
+  const double step = factor * std::pow(10.0, exponent);
+  const int shown = std::min(std::max(decimals, -exponent), 17);
+  const double first = std::ceil(min / step);
+  const double last = std::floor(max / step);
+  // Counted, not stepped: at a size where the doubles no longer tell k from k + 1 a stepping
+  // would never end. Such a range gives no ticks rather than many.
+  if (!(last >= first) || last - first > 100) return ticks;
+  const auto count = static_cast<int>(last - first);
+  for (int i = 0; i <= count; ++i) {
+    // + 0.0: no "-0" label for the tick at 0.
+    const double value = (first + i) * step + 0.0;
+    std::string label = QString::number(value, 'f', shown).toStdString();
+    std::replace(label.begin(), label.end(), '.', separator);
+    if (!ticks.empty() && ticks.back().second == label) continue;
+    ticks.emplace_back(value, std::move(label));
+  }
+  return ticks;
+}
+
 }  // namespace
 
 LineChart::LineChart(Container& parent, int x, int y, int width, int height)
     : Control(MakeView(parent.Widget(), x, y, width, height)),
       chart_(static_cast<QChartView*>(Widget())->chart()),
-      axisX_(new QValueAxis()),
-      axisY_(new QValueAxis()) {
+      axisX_(MakeAxis()),
+      axisY_(MakeAxis()) {
   chart_->addAxis(axisX_, Qt::AlignBottom);
   chart_->addAxis(axisY_, Qt::AlignLeft);
   Update(-1, {});
 }
 
-int LineChart::AddSeries(const std::string& name, Color color) {
+void LineChart::Place(QLineSeries* series, double lift) {
+  const QList<QGraphicsItem*> before = chart_->childItems();
+  chart_->addSeries(series);
+  for (QGraphicsItem* item : chart_->childItems()) {
+    if (!before.contains(item)) item->setZValue(item->zValue() + lift);
+  }
+  series->attachAxis(axisX_);
+  series->attachAxis(axisY_);
+}
+
+int LineChart::AddSeries(const std::string& name, Color color, Depth depth) {
   auto* series = new QLineSeries();
   series->setName(ToQt(name));
   QPen pen(ToQtColor(color));
@@ -64,29 +148,47 @@ int LineChart::AddSeries(const std::string& name, Color color) {
   series->setUseOpenGL(false);
   // The horizontal line stays last in the legend.
   if (line_ != nullptr) chart_->removeSeries(line_);
-  chart_->addSeries(series);
-  series->attachAxis(axisX_);
-  series->attachAxis(axisY_);
-  if (line_ != nullptr) {
-    chart_->addSeries(line_);
-    line_->attachAxis(axisX_);
-    line_->attachAxis(axisY_);
-  }
+  Place(series, LiftOf(depth));
+  if (line_ != nullptr) Place(line_, kLiftLine);
   series_.push_back(series);
   return static_cast<int>(series_.size()) - 1;
+}
+
+int LineChart::AddBand(const std::string& name, Color color) {
+  return AddSeries(name, color, Depth::Back);
 }
 
 void LineChart::SetPoints(int series, const std::vector<ChartPoint>& points) {
   Update(series, points);
 }
 
+void LineChart::SetRanges(int band, const std::vector<ChartRange>& ranges) {
+  // Each stroke starts at the end where the one before it ended, so that the joins run along the
+  // band's upper and lower edges instead of across it.
+  std::vector<ChartPoint> points;
+  points.reserve(2 * ranges.size());
+  bool atHigh = false;
+  for (const ChartRange& range : ranges) {
+    if (range.Low == range.High) {
+      points.push_back({range.X, range.Low});
+    } else if (atHigh) {
+      points.push_back({range.X, range.High});
+      points.push_back({range.X, range.Low});
+      atHigh = false;
+    } else {
+      points.push_back({range.X, range.Low});
+      points.push_back({range.X, range.High});
+      atHigh = true;
+    }
+  }
+  Update(band, points);
+}
+
 void LineChart::SetHorizontalLine(const std::string& name, double y, Color color) {
   if (line_ == nullptr) {
     line_ = new QLineSeries();
     line_->setUseOpenGL(false);
-    chart_->addSeries(line_);
-    line_->attachAxis(axisX_);
-    line_->attachAxis(axisY_);
+    Place(line_, kLiftLine);
   }
   line_->setName(ToQt(name));
   // Dashed, so that it does not read as one more series of measurements.
@@ -112,8 +214,14 @@ void LineChart::SetAxisTitles(const std::string& x, const std::string& y) {
 }
 
 void LineChart::SetAxisDecimals(int x, int y) {
-  axisX_->setLabelFormat(QStringLiteral("%.") + QString::number(x) + QStringLiteral("f"));
-  axisY_->setLabelFormat(QStringLiteral("%.") + QString::number(y) + QStringLiteral("f"));
+  decimalsX_ = x;
+  decimalsY_ = y;
+  PlaceTicks(true);
+}
+
+void LineChart::SetDecimalSeparator(char separator) {
+  separator_ = separator;
+  PlaceTicks(true);
 }
 
 std::vector<ChartPoint> LineChart::Points(int series) const {
@@ -141,10 +249,23 @@ void LineChart::FontChanged() {
   // The chart draws its texts itself, in fonts of its own.
   const QFont font = Widget()->font();
   chart_->legend()->setFont(font);
-  for (QValueAxis* axis : {axisX_, axisY_}) {
+  for (QCategoryAxis* axis : {axisX_, axisY_}) {
     axis->setLabelsFont(font);
     axis->setTitleFont(font);
   }
+}
+
+void LineChart::SetTicks(QCategoryAxis* axis, const Ticks& ticks, Ticks& shown) {
+  for (const QString& label : axis->categoriesLabels()) axis->remove(label);
+  for (const auto& [value, label] : ticks) axis->append(ToQt(label), value);
+  shown = ticks;
+}
+
+void LineChart::PlaceTicks(bool force) {
+  const Ticks x = RoundTicks(axisX_->min(), axisX_->max(), decimalsX_, separator_);
+  const Ticks y = RoundTicks(axisY_->min(), axisY_->max(), decimalsY_, separator_);
+  if (force || x != ticksX_) SetTicks(axisX_, x, ticksX_);
+  if (force || y != ticksY_) SetTicks(axisY_, y, ticksY_);
 }
 
 void LineChart::Update(int changed, const std::vector<ChartPoint>& newPoints) {
@@ -173,9 +294,23 @@ void LineChart::Update(int changed, const std::vector<ChartPoint>& newPoints) {
   double yMax = 1;
   if (!ys.Empty()) {
     const double span = ys.Max - ys.Min;
-    const double margin = span > 0 ? 0.05 * span : 1;
-    yMin = ys.Min - margin;
-    yMax = ys.Max + margin;
+    const double size = std::max(std::abs(ys.Min), std::abs(ys.Max));
+    if (span > 1e-9 * size) {
+      yMin = ys.Min - 0.05 * span;
+      yMax = ys.Max + 0.05 * span;
+    } else if (size == 0) {
+      yMin = -0.05;
+      yMax = 1.05;
+    } else {
+      // One value, or values apart by no more than the rounding of a sum: a span of rounding
+      // errors would give ticks that all read the same.
+      yMin = ys.Min - 1;
+      yMax = ys.Max + 1;
+      if (!(yMax > yMin)) {
+        yMin = ys.Min - 0.05 * size;
+        yMax = ys.Max + 0.05 * size;
+      }
+    }
   }
 
   // One replace lays the series out once; appending point by point would for every point.
@@ -195,6 +330,7 @@ void LineChart::Update(int changed, const std::vector<ChartPoint>& newPoints) {
     }
     axisX_->setRange(xMin, xMax);
     axisY_->setRange(yMin, yMax);
+    PlaceTicks(false);
     for (std::size_t i = 0; i < series_.size(); ++i) {
       if (!refill[i].isEmpty()) series_[i]->replace(refill[i]);
     }

@@ -1,11 +1,13 @@
 #include "toolkit/qt/widgets.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -42,7 +44,36 @@ void Paint(QWidget* widget, Color color) {
   widget->setAutoFillBackground(true);
 }
 
-// The window of a form: asks the form before it closes.
+bool IsEnterKey(const QKeyEvent* event) {
+  return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Whether a widget above it among its siblings, or above one of its parents among theirs, covers
+// it whole: the widgets of a panel that another panel hides from view. Qt keeps children in their
+// stacking order, the topmost last.
+bool Covered(const QWidget* widget) {
+  for (const QWidget* w = widget; !w->isWindow() && w->parentWidget() != nullptr;
+       w = w->parentWidget()) {
+    const QObjectList& siblings = w->parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+      const auto* above = qobject_cast<const QWidget*>(siblings[i]);
+      if (above != nullptr && !above->isWindow() && !above->isHidden() &&
+          above->geometry().contains(w->geometry())) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// What the user can reach in the window: shown, enabled and not covered.
+bool Reachable(const QWidget* widget, const QWidget* window) {
+  return widget->isVisibleTo(window) && widget->isEnabled() && !Covered(widget);
+}
+
+// The window of a form: asks the form before it closes, gives Enter to the form's button for it,
+// and moves the focus by Tab only to what can be seen.
 class FormWindow final : public QWidget {
  public:
   FormWindow() {
@@ -50,6 +81,7 @@ class FormWindow final : public QWidget {
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   }
   std::function<bool()>* closeQuery = nullptr;
+  std::vector<QAbstractButton*> enterButtons;
 
  protected:
   void closeEvent(QCloseEvent* event) override {
@@ -60,6 +92,42 @@ class FormWindow final : public QWidget {
     } else {
       event->ignore();
     }
+  }
+
+  // Enter that no control took: a held key repeats nothing, so that it cannot run through the
+  // panels that one press after another brings up.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (IsEnterKey(event)) {
+      event->accept();
+      if (event->isAutoRepeat()) return;
+      for (QAbstractButton* button : enterButtons) {
+        if (Reachable(button, this)) {
+          button->click();
+          return;
+        }
+      }
+      return;
+    }
+    QWidget::keyPressEvent(event);
+  }
+
+  // Every control of the window passes Tab and Backtab up to here; Qt's own walk would stop at
+  // the boxes of a panel that another panel covers.
+  bool focusNextPrevChild(bool next) override {
+    QWidget* start = focusWidget() != nullptr ? focusWidget() : this;
+    QWidget* candidate = start;
+    // The chain is a ring through every widget of the window; once round is enough.
+    for (int steps = 0; steps < 10000; ++steps) {
+      candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+      if (candidate == start) return false;
+      if (candidate != this && candidate->window() == this &&
+          (candidate->focusPolicy() & Qt::TabFocus) != 0 && candidate->focusProxy() == nullptr &&
+          Reachable(candidate, this)) {
+        candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+      }
+    }
+    return false;
   }
 };
 
@@ -99,6 +167,15 @@ class ButtonWidget final : public QPushButton {
       return;
     }
     QPushButton::mouseDoubleClickEvent(event);
+  }
+  // The focused button is the one Enter means, as Space; a held key presses it once.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (IsEnterKey(event)) {
+      event->accept();
+      if (!event->isAutoRepeat()) click();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
   }
 
  private:
@@ -205,6 +282,22 @@ void Form::SetResizable(bool resizable) {
   }
 }
 
+void Form::SetEnterButtons(std::initializer_list<const Button*> buttons) {
+  auto* window = As<FormWindow>(window_.get());
+  window->enterButtons.clear();
+  for (const Button* button : buttons) {
+    window->enterButtons.push_back(As<QAbstractButton>(button->Widget()));
+  }
+}
+
+void Form::DropFocus() {
+  window_->setFocus(Qt::OtherFocusReason);
+}
+
+void Form::SetMinimumClientSize(int width, int height) {
+  window_->setMinimumSize(width, height);
+}
+
 // --- Panel and frame ---------------------------------------------------------------------------
 
 namespace {
@@ -239,6 +332,59 @@ Frame::Frame(Container& parent, int x, int y, int width, int height, const std::
 
 // --- Label -------------------------------------------------------------------------------------
 
+namespace {
+
+std::function<std::chrono::milliseconds()>& PacingClock() {
+  static std::function<std::chrono::milliseconds()> clock;
+  return clock;
+}
+
+std::chrono::milliseconds PacingTime() {
+  if (PacingClock()) return PacingClock()();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+}
+
+}  // namespace
+
+void SetPacingClock(std::function<std::chrono::milliseconds()> clock) {
+  PacingClock() = std::move(clock);
+}
+
+Pacer::Pacer(std::chrono::milliseconds period, std::function<void()> action)
+    : period_(period), action_(std::move(action)), timer_(std::make_unique<QTimer>()) {
+  timer_->setSingleShot(true);
+  // Late, the action runs on its own, so an error in it gets its box here; on request it is the
+  // caller's.
+  QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(),
+                   [this] { Dispatch([this] { RunNow(); }); });
+}
+
+Pacer::~Pacer() = default;
+
+void Pacer::Request() {
+  const std::chrono::milliseconds now = PacingTime();
+  if (!lastRun_ || now - *lastRun_ >= period_) {
+    RunNow();
+  } else if (!timer_->isActive()) {
+    timer_->start(period_ - (now - *lastRun_));
+  }
+}
+
+void Pacer::RunNow() {
+  timer_->stop();
+  lastRun_ = PacingTime();
+  action_();
+}
+
+void Pacer::Cancel() {
+  timer_->stop();
+}
+
+bool Pacer::Pending() const {
+  return timer_->isActive();
+}
+
 Label::Label(Container& parent, int x, int y, const std::string& caption)
     : Control(new QLabel(parent.Widget())) {
   Widget()->move(x, y);
@@ -266,16 +412,53 @@ void Label::SetWrapAtDashes(bool wrap) {
   Refresh();
 }
 
+void Label::SetPacedAnnouncements(bool paced) {
+  if (paced == (announcer_ != nullptr)) return;
+  if (paced) {
+    announcer_ = std::make_unique<Pacer>(AnnouncePeriod, [this] { Announce(); });
+  } else {
+    // Qt's own naming again: the text, or the route's caption that Refresh gives.
+    announcer_.reset();
+    announced_.clear();
+    Widget()->setAccessibleName(QString());
+  }
+  Refresh();
+}
+
+void Label::Announce() {
+  announced_ = caption_;
+  Widget()->setAccessibleName(ToQt(caption_));
+}
+
 void Label::Refresh() {
   auto* label = As<QLabel>(Widget());
   QString shown = ToQt(caption_);
   // A zero-width space after each dash gives the line breaker a place to break a route; a screen
   // reader is given the caption itself, without them.
-  if (wrapAtDashes_) {
-    shown.replace(QLatin1Char('-'), QStringLiteral("-\u200B"));
-    label->setAccessibleName(ToQt(caption_));
+  if (wrapAtDashes_) shown.replace(QLatin1Char('-'), QStringLiteral("-\u200B"));
+  if (announcer_ != nullptr) {
+    // While a label has an accessible name of its own, Qt tells of no change of its text: the
+    // name alone speaks, when it changes. To or from an empty caption it changes at once: the
+    // name goes first, so that a text that follows an empty name does not tell of itself too, and
+    // an empty name comes after its empty text.
+    if (caption_ == announced_) {
+      announcer_->Cancel();
+      label->setText(shown);
+    } else if (caption_.empty()) {
+      label->setText(shown);
+      announcer_->RunNow();
+    } else {
+      if (announced_.empty()) {
+        announcer_->RunNow();
+      } else {
+        announcer_->Request();
+      }
+      label->setText(shown);
+    }
+  } else {
+    if (wrapAtDashes_) label->setAccessibleName(ToQt(caption_));
+    label->setText(shown);
   }
-  label->setText(shown);
   // A label takes the size of its caption in its font, unless it wraps within a fixed box.
   if (!wrapAtDashes_) label->adjustSize();
 }
@@ -293,6 +476,10 @@ std::string Edit::Text() const {
 }
 void Edit::SetText(const std::string& text) {
   As<QLineEdit>(Widget())->setText(ToQt(text));
+}
+// Qt sets the flag on every change the user makes and clears it with every setText().
+bool Edit::Modified() const {
+  return As<QLineEdit>(Widget())->isModified();
 }
 
 // --- Button ------------------------------------------------------------------------------------

@@ -4,9 +4,11 @@
 // toolkit calls only, and tests reach the widget through Widget().
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +81,8 @@ class Container : public Control {
 };
 
 // A top-level window. Sizes are of the client area.
+class Button;
+
 class Form : public Container {
  public:
   Form();
@@ -94,6 +98,15 @@ class Form : public Container {
   void SetColor(Color color);
   // A fixed single border, or a frame the user can resize.
   void SetResizable(bool resizable);
+  // A resizable frame goes no smaller than this client area.
+  void SetMinimumClientSize(int width, int height);
+
+  // Enter presses the first of these buttons that the user can see and press: shown, enabled and
+  // not covered by a panel above it. A focused button takes Enter itself, as it takes Space.
+  void SetEnterButtons(std::initializer_list<const Button*> buttons);
+  // No control keeps the keyboard: the keys go to the window itself (Enter to its buttons above,
+  // Tab to its first control). For a panel that goes or is covered, taking its focus with it.
+  void DropFocus();
 
   // Asked when the user closes the window from its title bar; false keeps it open.
   std::function<bool()> OnCloseQuery;
@@ -115,6 +128,38 @@ class Frame : public Container {
   Frame(Container& parent, int x, int y, int width, int height, const std::string& title = "");
 };
 
+// Tests pace whatever a Pacer paces by a clock of their own; an empty function gives the steady
+// clock back.
+void SetPacingClock(std::function<std::chrono::milliseconds()> clock);
+
+// Runs an action at most once per period: at once when it last ran a period ago or more, else
+// once at the end of the period, when whatever it shows is the latest.
+class Pacer {
+ public:
+  Pacer(std::chrono::milliseconds period, std::function<void()> action);
+  ~Pacer();
+  Pacer(const Pacer&) = delete;
+  Pacer& operator=(const Pacer&) = delete;
+
+  void Request();
+  // The action now, whatever the time; it counts as a run.
+  void RunNow();
+  // Nothing left to run.
+  void Cancel();
+  bool Pending() const;
+
+ private:
+  std::chrono::milliseconds period_;
+  std::function<void()> action_;
+  std::unique_ptr<QTimer> timer_;
+  std::optional<std::chrono::milliseconds> lastRun_;
+};
+
+// A caption whose changes a screen reader hears of at most once in this period, with the latest
+// text: every change of a label is an event on the accessibility bus, and a caption redrawn with
+// every frame of a fast run would flood it.
+inline constexpr std::chrono::milliseconds AnnouncePeriod{1000};
+
 class Label : public Control {
  public:
   Label(Container& parent, int x, int y, const std::string& caption);
@@ -125,20 +170,30 @@ class Label : public Control {
   void SetAlignment(unsigned alignment);
   // Long captions without blanks (routes) wrap at any dash instead of running off the panel.
   void SetWrapAtDashes(bool wrap);
+  // For a caption that may change many times a second: its accessible name follows it at most
+  // once per AnnouncePeriod (at once to or from an empty caption), and the latest caption always
+  // reaches it in the end. The screen shows every caption as it is set.
+  void SetPacedAnnouncements(bool paced);
 
  private:
   void FontChanged() override { Refresh(); }
   void Refresh();
+  void Announce();
 
   std::string caption_;
   bool wrapAtDashes_ = false;
+  std::unique_ptr<Pacer> announcer_;  // while paced
+  std::string announced_;
 };
 
 class Edit : public Control {
  public:
   Edit(Container& parent, int x, int y, int width, const std::string& text);
   std::string Text() const;
+  // The program's own setting, which leaves the box unmodified.
   void SetText(const std::string& text);
+  // Whether the user has changed the text since the program last set it.
+  bool Modified() const;
 };
 
 class Button : public Control {
@@ -163,7 +218,8 @@ class CheckBox : public Control {
   void FontChanged() override;
 };
 
-// Keyboard focus moves through the controls in this order.
+// Keyboard focus moves through the controls in this order. Tab passes over a control that cannot
+// be seen, also one that a panel above it covers.
 void SetTabOrder(std::initializer_list<const Control*> order);
 
 // Ticks arrive on the user-interface thread, also while a modal box is open.

@@ -13,7 +13,7 @@ void OfferReport(Context& context, const std::string& globalRouteCaption, FileSi
   options.FileName = "Relatorio.txt";
   const auto path = RunSaveDialog(context.Dialogs, options);
   if (!path) return;
-  WriteReport(sink, *path, context.Problem, globalRouteCaption, context.Separator);
+  WriteReport(sink, *path, context.Problem, context.Rules, globalRouteCaption, context.Separator);
 }
 
 void OfferRouteMap(Context& context, Canvas& map, FileSink& sink) {

@@ -50,8 +50,13 @@ bool IsPlainAntSystem(const ProblemState& state) {
   return state.Algorithm == AlgorithmKind::AS && state.Search == LocalSearch::None;
 }
 
-std::vector<std::string> ReportLines(const ProblemState& state,
+std::vector<std::string> ReportLines(const ProblemState& state, const RuleRunState& rules,
                                      const std::string& globalRouteCaption, char separator) {
+  // The boxes a rule does not read still hold whatever was typed there, or nothing that parses;
+  // the report gives what the run itself went by.
+  const RuleTraits& rule = RuleOf(state.Algorithm);
+  const double startTrail = rule.ReadsC ? state.C : rules.TrailStart;
+  const double deposit = rule.ReadsQ ? state.Q : 1;
   std::vector<std::string> lines;
   lines.reserve(static_cast<std::size_t>(16 + state.CityCount));
   lines.emplace_back("-------- RELATORIO DA OTIMIZAÇÃO --------");
@@ -67,8 +72,8 @@ std::vector<std::string> ReportLines(const ProblemState& state,
   lines.push_back("Quantidade de Formigas : " + IntText(state.AntCount));
   lines.push_back("ALFA : " + FloatText(state.Alfa, separator));
   lines.push_back("BETA : " + FloatText(state.Beta, separator));
-  lines.push_back("C    : " + FloatText(state.C, separator));
-  lines.push_back("Q    : " + FloatText(state.Q, separator));
+  lines.push_back("C    : " + FloatText(startTrail, separator));
+  lines.push_back("Q    : " + FloatText(deposit, separator));
   lines.emplace_back("");
   lines.emplace_back("LOCALIZAÇÃO DAS CIDADES");
   lines.emplace_back("CIDADE     COORDENADA_X    COORDENADA_Y");
@@ -83,8 +88,8 @@ std::vector<std::string> ReportLines(const ProblemState& state,
 }
 
 void WriteReport(FileSink& sink, const std::string& path, const ProblemState& state,
-                 const std::string& globalRouteCaption, char separator) {
-  std::vector<std::string> lines = ReportLines(state, globalRouteCaption, separator);
+                 const RuleRunState& rules, const std::string& globalRouteCaption, char separator) {
+  std::vector<std::string> lines = ReportLines(state, rules, globalRouteCaption, separator);
   for (std::string& line : lines) line = ToWindows1252(line);
   WriteTextFile(sink, path, lines);
 }

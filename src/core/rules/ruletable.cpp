@@ -165,6 +165,8 @@ RecommendedTexts RecommendedValues(AlgorithmKind kind, const ProblemState& state
   texts.Beta = FloatText(recommended.Beta, separator);
   const int n = state.CityCount;
   const bool cities = n >= 1 && n <= CityCapacity;
+  texts.AntCountFollowsCities = !recommended.AntCount;
+  texts.CFollowsCities = recommended.StartTrail != nullptr;
   if (recommended.AntCount) {
     texts.AntCount = IntText(*recommended.AntCount);
   } else if (cities) {
@@ -176,8 +178,12 @@ RecommendedTexts RecommendedValues(AlgorithmKind kind, const ProblemState& state
   if (recommended.StartTrail != nullptr && n >= 2 && n <= CityCapacity) {
     try {
       const double nearest = NearestNeighbourLength(RunDistances(state), n);
-      if (nearest > 0)
-        texts.C = FloatText(StoreReal(recommended.StartTrail(n, nearest)), separator);
+      // Four significant digits are all a start trail needs, and the box shows them whole; the run
+      // then reads the very text the user sees.
+      if (nearest > 0) {
+        texts.C = SignificantText(StoreReal(recommended.StartTrail(n, nearest)),
+                                  RecommendedTrailDigits, separator);
+      }
     } catch (const ProgramError&) {
       // Cities too far apart to measure: the C box stays as it is.
     }

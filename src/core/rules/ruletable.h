@@ -82,9 +82,16 @@ void StartAlgorithmRun(ProblemState& state, RuleRunState& rules);
 void RunIteration(ProblemState& state, ColonyWorkspace& work, RuleRunState& rules,
                   RandomSource& random);
 
+// The significant digits of a recommended start trail's text.
+inline constexpr int RecommendedTrailDigits = 4;
+
 // The texts "Valores recomendados" writes into the parameter boxes for a rule: the published
-// defaults. A text left empty leaves its box as it is.
+// defaults, every real in `separator`. A text left empty leaves its box as it is.
 struct RecommendedTexts {
   std::string Alfa, Beta, Q, P, AntCount, C, Q0;
+  // The rule's ants are as many as the cities, and its start trail comes from their
+  // nearest-neighbour tour: both are left empty until there are cities to follow.
+  bool AntCountFollowsCities = false;
+  bool CFollowsCities = false;
 };
 RecommendedTexts RecommendedValues(AlgorithmKind kind, const ProblemState& state, char separator);

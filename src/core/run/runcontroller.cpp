@@ -40,6 +40,8 @@ void RunController::Start() {
   context_.History.Clear();
   // A start that fails leaves no run: the error goes on to its box, and nothing goes.
   StartAlgorithmRun(context_.Problem, context_.Rules);
+  unshown_ = false;
+  unshownTime_ = FrameBudget;
   timer_.SetEnabled(true);
   // Whatever an earlier run left on it, the user is told that this one goes.
   SetGoing(true);
@@ -54,9 +56,22 @@ void RunController::ComputeIteration() {
 }
 
 void RunController::Show() {
+  unshown_ = false;
+  unshownTime_ = std::chrono::nanoseconds{0};
   if (OnShow) OnShow();
   // The panel first, the windows that follow the run after it, all inside the caller's policy.
   context_.Observers.IterationShown();
+}
+
+// A report, a question or a pause must not show an iteration older than the state.
+void RunController::ShowUnshown() {
+  if (!unshown_) return;
+  try {
+    Show();
+  } catch (const ProgramError&) {
+    Halt();
+    throw;
+  }
 }
 
 void RunController::Iterate() {
@@ -70,31 +85,28 @@ void RunController::Iterate() {
   }
 }
 
-void RunController::RunFrame() {
+void RunController::RunSlice() {
   const std::chrono::nanoseconds start = clock_();
-  int done = 0;
+  std::chrono::nanoseconds now = start;
   try {
     do {
       ComputeIteration();
-      ++done;
-    } while (clock_() - start < FrameBudget);
+      unshown_ = true;
+      now = clock_();
+    } while (now - start < SliceBudget);
   } catch (const ProgramError&) {
     // The iterations before the failing one stay recorded, and the user sees the last of them.
     Halt();
-    if (done > 0) Show();
+    if (unshown_) Show();
     throw;
   }
-  try {
-    Show();
-  } catch (const ProgramError&) {
-    Halt();
-    throw;
-  }
+  unshownTime_ += now - start;
+  if (unshownTime_ >= FrameBudget) ShowUnshown();
 }
 
 void RunController::Tick() {
   if (speed_ == RunSpeed::Maximum) {
-    RunFrame();
+    RunSlice();
   } else {
     Iterate();
   }
@@ -103,10 +115,13 @@ void RunController::Tick() {
 void RunController::SetSpeed(RunSpeed speed) {
   speed_ = speed;
   timer_.SetInterval(IntervalOf(speed));
+  ShowUnshown();
+  unshownTime_ = FrameBudget;
 }
 
 void RunController::Pause() {
   timer_.SetEnabled(false);
+  ShowUnshown();
   SetGoing(false);
 }
 
@@ -118,6 +133,7 @@ void RunController::Continue() {
 bool RunController::Hold() {
   const bool wasRunning = timer_.Enabled();
   timer_.SetEnabled(false);
+  ShowUnshown();
   return wasRunning;
 }
 
@@ -127,6 +143,7 @@ void RunController::Resume(bool wasRunning) {
 
 void RunController::Stop() {
   timer_.SetEnabled(false);
+  ShowUnshown();
 }
 
 void RunController::Halt() {

@@ -14,7 +14,13 @@ enum class RunSpeed { OnePerSecond, TenPerSecond, HundredPerSecond, Maximum };
 class RunController {
  public:
   using Clock = std::function<std::chrono::nanoseconds()>;
-  // At the maximum speed a timer tick computes iterations for about this long, then shows them.
+  // At the maximum speed a timer tick computes iterations for about this long and hands the event
+  // loop back: a click, a repaint or a screen reader's question waits no longer than that. A
+  // screen reader's lookup asks hundreds of questions, one after the other; the loop's own turn
+  // between two slices costs about one per cent of the iterations.
+  static constexpr std::chrono::microseconds SliceBudget{500};
+  // The iterations are shown once the slices since the last show have computed for this long:
+  // one redraw per frame of computing, however long the redraw itself takes.
   static constexpr std::chrono::milliseconds FrameBudget{16};
 
   RunController(Context& context, TickTimer& timer);
@@ -27,14 +33,15 @@ class RunController {
   // OnShow and the context's observers. The single step, whatever the speed.
   void Iterate();
   // What one timer tick does: one iteration at the counted speeds; at the maximum speed as many
-  // as fit in a frame, shown once at its end.
+  // as fit in a slice, shown when a frame has passed.
   void Tick();
 
   // The timer's interval follows the speed; whether the run goes stays as it is.
   void SetSpeed(RunSpeed speed);
   RunSpeed Speed() const { return speed_; }
 
-  // The user's pause and continue.
+  // The user's pause and continue. Whatever stops the run (a pause, a hold, a stop, an error) or
+  // leaves the maximum speed first shows the iterations of a frame not yet shown.
   void Pause();
   void Continue();
   // Whether the run goes as far as the user can tell: true from a start or a continue until a
@@ -46,7 +53,7 @@ class RunController {
   // Holds the run while the user is asked something; returns whether it was running, for Resume.
   bool Hold();
   void Resume(bool wasRunning);
-  // The run ends; what the user sees stays as it is.
+  // The run ends; what the user sees stays as it is, up to its latest iteration.
   void Stop();
   // An error stops the run so that one press continues it; the error goes on to its one box. The
   // policy of every failure in a run.
@@ -70,7 +77,8 @@ class RunController {
   void SetGoing(bool going);
   void ComputeIteration();
   void Show();
-  void RunFrame();
+  void ShowUnshown();
+  void RunSlice();
 
   Context& context_;
   TickTimer& timer_;
@@ -78,4 +86,8 @@ class RunController {
   RunSpeed speed_ = RunSpeed::OnePerSecond;
   bool going_ = false;
   bool measuring_ = true;
+  // Iterations computed at the maximum speed since the last show, and how long they took; a
+  // frame's time to begin with, so that the first slice at this speed shows at once.
+  bool unshown_ = false;
+  std::chrono::nanoseconds unshownTime_ = FrameBudget;
 };

@@ -27,6 +27,9 @@ std::string IntText(std::int64_t value);
 // The general real text: 15 significant digits, ties away from zero, trailing zeros dropped,
 // exponent form below 0.0001 and from 10^15 on ("1E-6", "2.5E15").
 std::string FloatText(double value, char separator);
+// The general text with `digits` significant digits (1 to 15) instead of 15: exponent form below
+// 0.0001 and from 10^digits on ("0.05317", "1.235E4").
+std::string SignificantText(double value, int digits, char separator);
 // The two-decimal text "######.00": ".50", ".00", "-.50", "1234567.89"; from 10^18 on the
 // general text.
 std::string TwoDecimalText(double value, char separator);

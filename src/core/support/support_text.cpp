@@ -199,18 +199,22 @@ std::string ShortestText(double value) {
 }
 
 std::string FloatText(double value, char separator) {
+  return SignificantText(value, 15, separator);
+}
+
+std::string SignificantText(double value, int digits, char separator) {
   if (!std::isfinite(value)) return std::string(NonFiniteText(value));
   if (value == 0) return "0";
-  constexpr int kSignificant = 15;
+  const int significant = digits < 1 ? 1 : (digits > 15 ? 15 : digits);
   const ExactDecimal exact(std::fabs(value));
-  DecimalDigits rounded = exact.RoundedAt(exact.PointPosition() - kSignificant);
+  DecimalDigits rounded = exact.RoundedAt(exact.PointPosition() - significant);
   rounded.DropTrailingZeros();
   const int exponent = rounded.pointPosition - 1;
   const int lowestPlace = rounded.pointPosition - rounded.count;
 
   std::string text;
   if (value < 0) text += '-';
-  if (exponent < -4 || exponent >= kSignificant) {
+  if (exponent < -4 || exponent >= significant) {
     text += rounded.digits[0];
     if (rounded.count > 1) {
       text += separator;
