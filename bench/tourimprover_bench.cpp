@@ -220,20 +220,6 @@ const char* Name(Numbering numbering) {
 
 using Improver = TourImprover<metric::Euc2d>;
 
-const char* Name(LocalSearch moves) {
-  switch (moves) {
-    case LocalSearch::TwoOpt:
-      return "2-opt";
-    case LocalSearch::OrOpt:
-      return "Or-opt";
-    case LocalSearch::TwoOptOrOpt:
-      return "2-opt + Or-opt";
-    case LocalSearch::None:
-      break;
-  }
-  return "none";
-}
-
 // The whole search from the nearest-neighbour tour. The counters: the result's length below the
 // nearest-neighbour tour's in percent, and its ratio to 0.7124 sqrt(n A), the random uniform
 // optimum's length for large n.
@@ -254,8 +240,8 @@ void BM_ImproveFromNearestNeighbour(benchmark::State& bench) {
   bench.counters["below_nn_pct"] = 100 * (before - after) / before;
   bench.counters["to_0.7124sqrt(nA)"] = after / (0.7124 * std::sqrt(n * kSide * kSide));
   bench.counters["moves_per_city"] = static_cast<double>(improver.Moves()) / n;
-  bench.SetLabel(std::string(Name(moves)) + ", " + std::to_string(n) + " cities, K = 10, " +
-                 Name(numbering));
+  bench.SetLabel(std::string(LocalSearchName(moves)) + ", " + std::to_string(n) +
+                 " cities, K = 10, " + Name(numbering));
 }
 BENCHMARK(BM_ImproveFromNearestNeighbour)
     ->ArgsProduct({{1000, 10000, 100000},
@@ -342,8 +328,8 @@ void SeededRound(benchmark::State& bench, LocalSearch moves, bool improving) {
   const auto rounds = static_cast<double>(bench.iterations());
   bench.counters["moves"] = static_cast<double>(moveCount) / rounds;
   bench.counters["gain"] = gains / rounds;
-  bench.SetLabel(std::string(improving ? Name(moves) : "no search") + " around 8 double bridges, " +
-                 std::to_string(n) + " cities, " + Name(numbering));
+  bench.SetLabel(std::string(improving ? LocalSearchName(moves) : "no search") +
+                 " around 8 double bridges, " + std::to_string(n) + " cities, " + Name(numbering));
 }
 
 // The source is locally optimal for the same moves.

@@ -212,20 +212,6 @@ Tour NearestNeighbour(const Matrix& d, int start) {
   return NearestNeighbour(d.n, d, start);
 }
 
-const char* Name(LocalSearch moves) {
-  switch (moves) {
-    case LocalSearch::TwoOpt:
-      return "2-opt";
-    case LocalSearch::OrOpt:
-      return "Or-opt";
-    case LocalSearch::TwoOptOrOpt:
-      return "2-opt + Or-opt";
-    case LocalSearch::None:
-      break;
-  }
-  return "none";
-}
-
 constexpr LocalSearch kAllMoves[] = {LocalSearch::TwoOpt, LocalSearch::OrOpt,
                                      LocalSearch::TwoOptOrOpt};
 
@@ -240,7 +226,7 @@ void CheckFullSearch(const Map& map, const Distance& distance, const Tour& start
   const Lists lists(d, 10);
   TourImprover<Distance> improver(n, lists.rows.data(), lists.width, used, distance);
   for (const LocalSearch moves : kAllMoves) {
-    SCOPED_TRACE(Name(moves));
+    SCOPED_TRACE(LocalSearchName(moves));
     Tour tour = start;
     const double gain = improver.Improve(tour, moves);
     ASSERT_TRUE(IsPermutation(tour, n));
@@ -331,7 +317,7 @@ TEST(TourImprover, HandsBackATourWithoutAnImprovingMoveUnchanged) {
   const Lists lists(d, 10);
   TourImprover improver(map.Count(), lists.rows.data(), lists.width, 10, distance);
   for (const LocalSearch moves : kAllMoves) {
-    SCOPED_TRACE(Name(moves));
+    SCOPED_TRACE(LocalSearchName(moves));
     Tour optimal = Shuffled(map.Count(), 12);
     improver.Improve(optimal, moves);
     for (const int shift : {0, 1, 117}) {
@@ -382,7 +368,7 @@ TEST(TourImprover, SmallMaps) {
     const Lists lists(d, 10);
     TourImprover improver(n, lists.rows.data(), lists.width, 10, distance);
     for (const LocalSearch moves : kAllMoves) {
-      SCOPED_TRACE(Name(moves));
+      SCOPED_TRACE(LocalSearchName(moves));
       Tour tour = c.tour;
       improver.Improve(tour, moves);
       ASSERT_TRUE(IsPermutation(tour, n));
@@ -441,7 +427,7 @@ TEST(TourImprover, SeededSearchLeavesNoImprovingMoveAtTheSeedsOrTheChangedCities
     TourImprover<Distance> improver(n, lists.rows.data(), lists.width, 10, distance);
     std::mt19937 random(22);
     for (const LocalSearch moves : kAllMoves) {
-      SCOPED_TRACE(Name(moves));
+      SCOPED_TRACE(LocalSearchName(moves));
       Tour optimal = NearestNeighbour(d, 0);
       improver.Improve(optimal, moves);
       for (const int bridges : {1, 4, 12}) {

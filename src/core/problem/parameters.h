@@ -21,6 +21,21 @@ enum class LocalSearch : std::int32_t {
   TwoOptOrOpt,  // both, until neither improves
 };
 
+// The local search's name as the algorithm's name shows it: "2-opt"; empty for none.
+constexpr const char* LocalSearchName(LocalSearch search) {
+  switch (search) {
+    case LocalSearch::None:
+      return "";
+    case LocalSearch::TwoOpt:
+      return "2-opt";
+    case LocalSearch::OrOpt:
+      return "Or-opt";
+    case LocalSearch::TwoOptOrOpt:
+      return "2-opt + Or-opt";
+  }
+  return "";
+}
+
 // EAS's weight of the run-best tour's deposit when none is given: as many as the cities.
 inline constexpr double ElitistsAsCities = -1;
 

@@ -108,20 +108,6 @@ std::optional<AlgorithmKind> AlgorithmKindNamed(std::string_view name) {
   return rule->Kind;
 }
 
-const char* LocalSearchName(LocalSearch search) {
-  switch (search) {
-    case LocalSearch::None:
-      return "";
-    case LocalSearch::TwoOpt:
-      return "2-opt";
-    case LocalSearch::OrOpt:
-      return "Or-opt";
-    case LocalSearch::TwoOptOrOpt:
-      return "2-opt + Or-opt";
-  }
-  return "";
-}
-
 std::string AlgorithmName(AlgorithmKind kind, LocalSearch search) {
   std::string name = AlgorithmKindName(kind);
   if (search != LocalSearch::None) name = name + " + " + LocalSearchName(search);

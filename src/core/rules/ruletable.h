@@ -66,8 +66,6 @@ std::optional<AlgorithmKind> AlgorithmKindNamed(std::string_view name);
 // "MMAS + 2-opt": the rule, and the local search when there is one.
 std::string AlgorithmName(AlgorithmKind kind, LocalSearch search);
 std::string AlgorithmName(const ProblemState& state);
-// The local search's name as the algorithm's name shows it: "2-opt"; empty for none.
-const char* LocalSearchName(LocalSearch search);
 
 // Whether the rule reads the Q box (the deposit constant) and the C box (the start trail).
 bool UsesDepositConstant(AlgorithmKind kind);
