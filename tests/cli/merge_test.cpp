@@ -17,6 +17,7 @@
 #include "cli/options.h"
 #include "cli/report.h"
 #include "tests/support/builders.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -422,33 +423,8 @@ class CliSummaryProgram : public TempFolderTest {
  protected:
   CliSummaryProgram() : TempFolderTest("vorel-resumo") {}
 
-  struct Ended {
-    int status = -1;
-    std::string out, err;
-  };
   Ended Run(const std::vector<std::string>& arguments) const {
-    const std::string program = VOREL_CLI_PATH;
-    const std::string out = In("out.txt");
-    const std::string err = In("err.txt");
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-      std::freopen(out.c_str(), "w", stdout);
-      std::freopen(err.c_str(), "w", stderr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    Ended ended;
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return ended;
-    ended.status = WEXITSTATUS(status);
-    ended.out = TextOf(out);
-    ended.err = TextOf(err);
-    return ended;
+    return RunToEnd(VOREL_CLI_PATH, arguments, folder_);
   }
 
   // Trials first .. first + count - 1 of the experiment, written to PREFIX-trials.csv.

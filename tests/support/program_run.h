@@ -33,6 +33,8 @@ inline Ended RunToEnd(const std::string& program, const std::vector<std::string>
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // Whatever the test has buffered is written once, not again by the child.
+  std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
     std::freopen(out.c_str(), "w", stdout);
