@@ -236,14 +236,7 @@ CityFile ReadCityFile(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   const bool utf8 = CheckedText(bytes, CityFileLineLimit);
 
-  Lines lines(bytes);
-  std::string_view first;
-  bool any = false;
-  while (!any && lines.Next(first)) {
-    first = Trimmed(first);
-    any = !first.empty();
-  }
-  if (!any) Refuse(filetext::kEmpty);
+  const std::string_view first = filetext::FirstContentLine(bytes);
   if (filetext::IsReportTitle(first)) {
     return {ListOf(filetext::ReportCities(bytes, utf8, kWindowRules)), ""};
   }

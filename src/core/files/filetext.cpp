@@ -357,4 +357,14 @@ std::vector<City> PlainCities(std::string_view text, bool utf8, const CityRules&
   return cities;
 }
 
+std::string_view FirstContentLine(std::string_view text) {
+  Lines lines(text);
+  std::string_view first;
+  while (lines.Next(first)) {
+    first = Trimmed(first);
+    if (!first.empty()) return first;
+  }
+  Refuse(kEmpty);
+}
+
 }  // namespace filetext

@@ -108,6 +108,9 @@ class Lines {
   int number_ = 0;
 };
 
+// The first line with more than blanks, trimmed; refuses a file that has none as empty.
+std::string_view FirstContentLine(std::string_view text);
+
 // --- Numbers -------------------------------------------------------------------------------------
 
 // The real a token stands for, read as the program reads its own texts so that a value it wrote
