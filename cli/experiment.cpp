@@ -35,6 +35,13 @@ class KeyHash {
   std::uint64_t hash_ = 14695981039346656037ULL;
 };
 
+// "alfa=1 beta=5 q=100 p=0.5 formigas=30": what both engines' keys begin with.
+std::string ColonyKey(const ColonyParameters& c, const RuleTraits& rule) {
+  std::string key = "alfa=" + ShortestText(c.Alfa) + " beta=" + ShortestText(c.Beta);
+  if (rule.ReadsQ) key += " q=" + ShortestText(c.Q);
+  return key + " p=" + ShortestText(c.P) + " formigas=" + IntText(c.AntCount);
+}
+
 }  // namespace
 
 std::string InstanceKey(const Instance& instance) {
@@ -52,9 +59,7 @@ std::string InstanceKey(const Instance& instance) {
 std::string EscalaParametersKey(const CliOptions& options, const EscalaSettings& settings) {
   const ColonyParameters& c = settings.Colony;
   const RuleTraits& rule = RuleOf(c.Algorithm);
-  std::string key = "alfa=" + ShortestText(c.Alfa) + " beta=" + ShortestText(c.Beta);
-  if (rule.ReadsQ) key += " q=" + ShortestText(c.Q);
-  key += " p=" + ShortestText(c.P) + " formigas=" + IntText(c.AntCount);
+  std::string key = ColonyKey(c, rule);
   if (rule.ReadsRankWeight) key += " w=" + IntText(c.RankWeight);
   if (rule.ReadsElitists && c.Elitists >= 0) key += " e=" + ShortestText(c.Elitists);
   key += std::string(" busca=") +
@@ -81,9 +86,7 @@ std::string InstanceKey(const CityList& cities) {
 std::string ParametersKey(const CliOptions& options, const CityList& cities) {
   const ColonyParameters& c = options.Colony;
   const RuleTraits& rule = RuleOf(c.Algorithm);
-  std::string key = "alfa=" + ShortestText(c.Alfa) + " beta=" + ShortestText(c.Beta);
-  if (rule.ReadsQ) key += " q=" + ShortestText(c.Q);
-  key += " p=" + ShortestText(c.P) + " formigas=" + IntText(c.AntCount);
+  std::string key = ColonyKey(c, rule);
   if (rule.ReadsC) key += " c=" + ShortestText(c.C);
   if (rule.ReadsQ0) key += " q0=" + ShortestText(c.Q0);
   if (rule.ReadsElitists) {
