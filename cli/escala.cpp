@@ -222,13 +222,6 @@ std::optional<int> ReadExperiment(CliOptions& options, CityList& cities, Instanc
     return 2;
   }
   if (options.Engine == CliEngine::Escala) {
-    if (instance.Count() == 0) {
-      try {
-        instance = ReadInstanceFrom(source, options.File);
-      } catch (const ProgramError& error) {
-        return refuse(error);
-      }
-    }
     if (options.Distances == CliDistances::Euclidean) {
       try {
         UseEuclideanDistances(instance);
