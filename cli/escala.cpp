@@ -92,14 +92,6 @@ std::string Gap(double length, std::optional<double> optimum) {
   return " (" + GapText(length, *optimum) + ")";
 }
 
-std::string EscalaTrialLine(const TrialResult& result, std::optional<double> optimum) {
-  std::string line = "ensaio " + IntText(result.Trial) + ": melhor " + Fixed2(result.Best) +
-                     Gap(result.Best, optimum) + " na iteração " + IntText(result.BestIteration) +
-                     " aos " + Fixed2(result.BestSeconds) + " s, " + Fixed2(result.Seconds) + " s";
-  if (result.Interrupted) line += " (interrompido)";
-  return line;
-}
-
 // The history of every trial with the time of each iteration.
 std::string EscalaHistoryCsv(const std::vector<TrialResult>& results,
                              const std::string& algorithm) {
