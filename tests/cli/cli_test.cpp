@@ -255,6 +255,8 @@ TEST(CliTrials, EveryAlgorithmTheSameWhateverTheThreads) {
       {"--algoritmo", "mmas", "--p", "0.98"},
       {"--algoritmo", "acs", "--p", "0.9"},
       {"--algoritmo", "eas", "--2opt"},
+      {"--algoritmo", "bwas", "--p", "0.8", "--q", "1", "--c", "0.005"},
+      {"--algoritmo", "ras", "--busca-local", "2opt+oropt"},
   };
   for (const auto& algorithm : algorithms) {
     std::vector<std::string> arguments = {"x",         "--iteracoes", "60",     "--ensaios", "4",

@@ -26,7 +26,7 @@ constexpr double kRestartBranching = 2.00002;
 constexpr int kFocusedStepsPerNewEdge = 8;
 // ACS's evaporation on the local update.
 constexpr double kAcsXi = 0.1;
-// BWAS, as its authors set it: the chance that a city's trail row mutates, the mutation's strength
+// BWAS, as its authors set it: the rate of the mutations (see RowMutationChance), their strength
 // against the run-best tour's mean trail, the iterations over which it grows from 0 after a restart
 // (the authors grow it over the run's length, which a run with --tempo does not know), and the
 // share of the edges an ant can change below which the worst tour counts as the best one.
