@@ -36,6 +36,7 @@ EscalaSettings EscalaSettingsFor(const CliOptions& options, int threads) {
   if (!options.WasGiven("--formigas")) colony.AntCount = EscalaDefaultAnts;
   settings.Build = options.Construction == CliConstruction::Complete ? Construction::Complete
                                                                      : Construction::Focused;
+  settings.RankWeight = options.Colony.RankWeight;
   settings.Neighbours = static_cast<std::int32_t>(options.Neighbours);
   settings.Threads = threads;
   // With a time, the iterations are unbounded unless they were given.
