@@ -9,6 +9,7 @@
 #include "src/core/problem/setup.h"
 #include "src/core/rules/parametercheck.h"
 #include "src/core/rules/ruletable.h"
+#include "src/core/search/twoopt.h"
 #include "src/core/support/support.h"
 
 namespace {
@@ -330,8 +331,11 @@ std::string CliHelp() {
                    "melhora o percurso de cada formiga com 2-opt; o mesmo que --busca-local "
                    "2opt") +
          HelpEntry("--busca-local L",
-                   "nenhuma, 2opt, oropt ou 2opt+oropt, sobre os --vizinhos de cada cidade; "
-                   "padrão nenhuma no motor exato e 2opt+oropt no escala") +
+                   "nenhuma, 2opt, oropt ou 2opt+oropt, sobre os --vizinhos de cada cidade (no "
+                   "motor exato, os " +
+                       IntText(TwoOptNeighbours) +
+                       " mais próximos, e 2opt é o da janela); padrão nenhuma no motor exato e "
+                       "2opt+oropt no escala") +
          HelpEntry("--alfa A", "expoente da trilha; padrão 1") +
          HelpEntry("--beta B", "expoente da visibilidade 1/distância; padrão 1") +
          HelpEntry("--q Q",
