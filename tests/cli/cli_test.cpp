@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -647,6 +648,39 @@ TEST_F(CliProgramFolder, MoreThanAMillionIterationsGiveTheirTrial) {
   // block's span.
   EXPECT_EQ(block.rfind("1,1000001,", 0), 0U) << block;
   EXPECT_EQ(block, "1,1000001,12,12,12,2,AS,1000001,1000001\n");
+}
+
+// Files the program cannot take, as a user meets them: one line naming the file and the reason,
+// status 1, from either engine's reader.
+TEST_F(CliProgramFolder, FilesItCannotTakeAreRefusedWithTheReason) {
+  const std::string pipe = (folder_ / "pipe.tsp").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string utf16 = (folder_ / "utf16.txt").string();
+  std::ofstream(utf16, std::ios::binary) << std::string(
+      "\xFF\xFE"
+      "0\0 \0"
+      "0\0\n\0",
+      10);
+  const std::string comma = (folder_ / "comma.txt").string();
+  std::ofstream(comma) << "1 1\n0,5 0\n2 2\n3 1\n";
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {pipe, "Não é um arquivo comum (é um pipe nomeado)"},
+      {utf16, "O arquivo está em UTF-16; salve-o como UTF-8 ou ASCII"},
+      {comma,
+       "Linha 2: valor inválido \"5 0\" em \"0,5 0\": a vírgula é lida como separador das "
+       "coordenadas; use o ponto como separador decimal"},
+  };
+  for (const auto& c : cases) {
+    for (const char* engine : {"exato", "escala"}) {
+      SCOPED_TRACE(c.path + ", " + engine);
+      const Ended ended = Run({c.path, "--motor", engine, "--iteracoes", "1"});
+      EXPECT_EQ(ended.status, 1);
+      EXPECT_EQ(ended.err, "vorel-cli: " + c.path + ": " + c.reason + "\n");
+    }
+  }
 }
 
 // The CSV pair on a disk with room for the trials file and not for the history: both old files

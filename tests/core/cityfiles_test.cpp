@@ -1,7 +1,13 @@
 // The city file readers on accepted files and on each refusal, the TSPLIB writers and their round
 // trip, the report read back, and the map extent for a list.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -10,12 +16,16 @@
 #include <gtest/gtest.h>
 
 #include "src/core/files/cityfiles.h"
+#include "src/core/files/instancefile.h"
 #include "src/core/files/results.h"
+#include "src/core/files/tourfile.h"
 #include "src/core/problem/citylist.h"
 #include "src/core/problem/citymap.h"
 #include "src/core/support/support.h"
 #include "tests/support/memory_sink.h"
 #include "tests/support/memory_source.h"
+#include "tests/support/temp_folder.h"
+#include "toolkit/plain/filesource.h"
 
 namespace {
 
@@ -299,12 +309,27 @@ TEST(PlainReading, AcceptedFiles) {
   for (const Accepted& c : cases) ExpectAccepted(c);
 }
 
+const std::string kCommaReason =
+    "a vírgula é lida como separador das coordenadas; use o ponto como separador decimal";
+
 TEST(PlainReading, Refusals) {
   std::string fortyThree;
   for (int i = 0; i < 43; ++i) fortyThree += "1 1\n";
   const Refused cases[] = {
       {"a word", "1 2\n1 a\n", "Linha 2: valor inválido \"a\""},
-      {"a comma decimal", "1,5 2,5\n", "Linha 1: valor inválido \"5 2\""},
+      // The comma separates the values, so that a decimal comma splits a number in two.
+      {"a comma decimal", "1,5 2,5\n",
+       "Linha 1: valor inválido \"5 2\" em \"1,5 2,5\": " + kCommaReason},
+      {"a comma decimal in x", "3\t4\n0,5 0\n",
+       "Linha 2: valor inválido \"5 0\" em \"0,5 0\": " + kCommaReason},
+      {"comma decimals with commas between", "1,5,2,5\n",
+       "Linha 1: valor a mais \"2\" em \"1,5,2,5\": " + kCommaReason},
+      {"a word between commas", "1,a\n",
+       "Linha 1: valor inválido \"a\" em \"1,a\": " + kCommaReason},
+      // Only the comma is taken for a separator wrongly: a semicolon line keeps the frame alone.
+      {"a comma decimal between semicolons", "1,5;2\n", "Linha 1: valor inválido \"1,5\""},
+      {"a negative value between commas", "1,-2\n",
+       "Linha 1: coordenada negativa \"-2\"; o mapa começa em 0"},
       {"a lone point", ". 1\n", "Linha 1: valor inválido \".\""},
       {"NaN", "nan 1\n", "Linha 1: valor não finito \"nan\""},
       {"minus infinity", "1 -Infinity\n", "Linha 1: valor não finito \"-Infinity\""},
@@ -332,6 +357,27 @@ TEST(CityFileReading, RefusalsBeforeTheFormat) {
       {"empty", "", "O arquivo está vazio"},
       {"blank", " \n\r\n\t\n", "O arquivo está vazio"},
       {"a byte order mark only", "\xEF\xBB\xBF", "O arquivo está vazio"},
+      // Without these, the NUL of every other byte would call a UTF-16 file no text at all.
+      {"UTF-16, little-endian",
+       "\xFF\xFE"
+       "1\0 \0"
+       "2\0\n\0"s,
+       "O arquivo está em UTF-16; salve-o como UTF-8 ou ASCII"},
+      {"UTF-16, big-endian",
+       "\xFE\xFF"
+       "\0"
+       "1\0 \0"
+       "2\0\n"s,
+       "O arquivo está em UTF-16; salve-o como UTF-8 ou ASCII"},
+      {"UTF-32, little-endian",
+       "\xFF\xFE\0\0"
+       "1\0\0\0"s,
+       "O arquivo está em UTF-32; salve-o como UTF-8 ou ASCII"},
+      {"UTF-32, big-endian",
+       "\0\0\xFE\xFF"
+       "\0\0\0"
+       "1"s,
+       "O arquivo está em UTF-32; salve-o como UTF-8 ou ASCII"},
       {"a NUL byte", "1 2\n3\0 4\n"s, "Linha 2: o arquivo não é de texto (byte 0x00)"},
       {"a control byte", "1 2\r\n\r\n3 \x07", "Linha 3: o arquivo não é de texto (byte 0x07)"},
       {"DEL", "1 2\x7F", "Linha 1: o arquivo não é de texto (byte 0x7F)"},
@@ -392,6 +438,64 @@ TEST(CityFileReading, FromASource) {
       EXPECT_EQ(error.Code(), std::string(path) == "locked.txt" ? EACCES : ENOENT) << path;
     }
   }
+}
+
+// A path the user gives that names no regular file. A pipe without a writer would read as
+// nothing and be refused as empty, and a socket cannot even be opened; each reader says what it
+// is instead, the window's, the one of any size and the tour's alike.
+class NoRegularFile : public TempFolderTest {
+ protected:
+  NoRegularFile() : TempFolderTest("kinds") {}
+};
+
+TEST_F(NoRegularFile, IsRefusedByWhatItIs) {
+  ASSERT_EQ(mkfifo(In("pipe.tsp").c_str(), 0600), 0);
+  const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(server, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = In("socket.tsp");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  struct stat null {};
+  const bool device = stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode);
+
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {In("pipe.tsp"), "Não é um arquivo comum (é um pipe nomeado)"},
+      {socketPath, "Não é um arquivo comum (é um socket)"},
+  };
+  if (device) cases.push_back({"/dev/null", "Não é um arquivo comum (é um dispositivo)"});
+  const std::function<void(const std::string&)> readers[] = {
+      [](const std::string& path) {
+        DiskFileSource source;
+        static_cast<void>(ReadCityFileFrom(source, path));
+      },
+      [](const std::string& path) {
+        DiskFileSource source;
+        static_cast<void>(ReadInstanceFrom(source, path));
+      },
+      [](const std::string& path) {
+        DiskFileSource source;
+        static_cast<void>(ReadTourFrom(source, path, 4));
+      },
+  };
+  for (const Case& c : cases) {
+    for (const auto& read : readers) {
+      std::string message = "(accepted)";
+      try {
+        read(c.path);
+      } catch (const ProgramError& error) {
+        message = error.what();
+      }
+      EXPECT_EQ(message, c.message) << c.path << ", reader " << &read - readers;
+    }
+  }
+  close(server);
 }
 
 // --- Writing -------------------------------------------------------------------------------------

@@ -221,19 +221,13 @@ std::string CityFileTooLargeText() {
 }
 
 CityFile ReadCityFileFrom(FileSource& source, const std::string& path) {
-  std::string bytes;
-  try {
-    bytes = source.ReadAll(path, CityFileByteLimit);
-  } catch (const FileTooLargeError&) {
-    // Refused as ReadCityFile refuses bytes over the limit, naming it, not as an input error.
-    throw CityFileError(CityFileTooLargeText());
-  }
-  return ReadCityFile(bytes);
+  return ReadCityFile(
+      filetext::DocumentBytes(source, path, CityFileByteLimit, CityFileTooLargeText()));
 }
 
 CityFile ReadCityFile(std::string_view bytes) {
   if (bytes.size() > CityFileByteLimit) Refuse(CityFileTooLargeText());
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  bytes = filetext::WithoutByteOrderMark(bytes);
   const bool utf8 = CheckedText(bytes, CityFileLineLimit);
 
   const std::string_view first = filetext::FirstContentLine(bytes);

@@ -122,6 +122,38 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// --- The file as the user names it --------------------------------------------------------------
+
+std::string DocumentBytes(FileSource& source, const std::string& path, std::size_t limit,
+                          const std::string& tooLarge) {
+  try {
+    return source.ReadRegular(path, limit);
+  } catch (const FileTooLargeError&) {
+    // Refused as the readers refuse bytes over the limit, naming it, not as an input error.
+    Refuse(tooLarge);
+  } catch (const NotRegularFileError& error) {
+    // A pipe would read as whatever it holds at that moment, most often nothing, and then be
+    // refused as an empty file; the user needs to hear what the path names.
+    const char* kind = error.Kind() == FileKind::Pipe     ? "um pipe nomeado"
+                       : error.Kind() == FileKind::Socket ? "um socket"
+                                                          : "um dispositivo";
+    Refuse(std::string("Não é um arquivo comum (é ") + kind + ")");
+  }
+}
+
+std::string_view WithoutByteOrderMark(std::string_view bytes) {
+  // UTF-32's little-endian mark begins with UTF-16's, so it is looked for first.
+  if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+      bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
+    Refuse("O arquivo está em UTF-32; salve-o como UTF-8 ou ASCII");
+  }
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    Refuse("O arquivo está em UTF-16; salve-o como UTF-8 ou ASCII");
+  }
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  return bytes;
+}
+
 // --- Text ----------------------------------------------------------------------------------------
 
 // Checked before any parsing, so that no reader meets a byte it cannot show.
@@ -248,6 +280,18 @@ double Coordinate(std::string_view token, char separator, int line, bool utf8,
   return value == 0 ? 0.0 : value;
 }
 
+// Whether Real would take the token, a value out of range included (Real names that itself).
+bool ReadsAsReal(std::string_view token) {
+  if (NonFiniteText(token) || !HasDigit(token)) return false;
+  try {
+    ParseReal(token, '.');
+  } catch (const ConversionError&) {
+    return false;
+  } catch (const FloatError&) {
+  }
+  return true;
+}
+
 bool IsCityTableHeader(std::string_view line) {
   const std::vector<std::string_view> words = BlankSeparated(line);
   return words.size() == 3 && words[0] == "CIDADE" && words[1] == "COORDENADA_X" &&
@@ -347,10 +391,23 @@ std::vector<City> PlainCities(std::string_view text, bool utf8, const CityRules&
     first = false;
     if (header) continue;
     if (cities.size() == rules.capacity) RefuseAt(number, TooManyCities(rules.capacity));
+    // Where the comma is the decimal mark, "0,5 0" reads as the values "0" and "5 0": a refusal
+    // that named the second alone would not show why.
+    const bool commas =
+        line.find(';') == std::string_view::npos && line.find(',') != std::string_view::npos;
+    const auto refuse = [&](const std::string& reason) {
+      if (!commas) RefuseAt(number, reason);
+      RefuseAt(number, reason + " em " + Quoted(line, utf8) +
+                           ": a vírgula é lida como separador das coordenadas; use o ponto como "
+                           "separador decimal");
+    };
+    for (std::size_t i = 0; i < fields.size() && i < 2; ++i) {
+      if (commas && !ReadsAsReal(fields[i])) refuse("valor inválido " + Quoted(fields[i], utf8));
+    }
     const double x = Coordinate(fields[0], '.', number, utf8, rules);
     if (fields.size() < 2) RefuseAt(number, "falta a coordenada y");
     const double y = Coordinate(fields[1], '.', number, utf8, rules);
-    if (fields.size() > 2) RefuseAt(number, "valor a mais " + Quoted(fields[2], utf8));
+    if (fields.size() > 2) refuse("valor a mais " + Quoted(fields[2], utf8));
     cities.push_back({x, y});
   }
   if (cities.empty()) Refuse(kNoCities);

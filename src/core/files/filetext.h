@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "src/core/problem/citylist.h"
+#include "toolkit/plain/filesource.h"
 
 namespace filetext {
 
@@ -66,6 +67,17 @@ class Tokens {
   std::string_view line_;
   std::size_t at_ = 0;
 };
+
+// --- The file as the user names it --------------------------------------------------------------
+
+// The bytes of the file at `path`, read from the source as a file the user opens (ReadRegular): a
+// file over `limit` bytes is refused with `tooLarge`, a named pipe, a socket or a device with the
+// words for its kind; any other failure is the source's InOutError.
+std::string DocumentBytes(FileSource& source, const std::string& path, std::size_t limit,
+                          const std::string& tooLarge);
+// The text of a file without its UTF-8 byte order mark; a UTF-16 or UTF-32 file, told by its byte
+// order mark, is refused with the encoding to save it in instead.
+std::string_view WithoutByteOrderMark(std::string_view bytes);
 
 // --- Text and lines ------------------------------------------------------------------------------
 

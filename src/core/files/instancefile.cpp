@@ -591,7 +591,7 @@ std::string InstanceFileTooLargeText() {
 
 Instance ReadInstance(std::string_view bytes) {
   if (bytes.size() > InstanceFileByteLimit) Refuse(InstanceFileTooLargeText());
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  bytes = filetext::WithoutByteOrderMark(bytes);
   const bool utf8 = filetext::CheckedText(bytes, InstanceFileLineLimit);
 
   const std::string_view first = filetext::FirstContentLine(bytes);
@@ -605,13 +605,8 @@ Instance ReadInstance(std::string_view bytes) {
 }
 
 Instance ReadInstanceFrom(FileSource& source, const std::string& path) {
-  std::string bytes;
-  try {
-    bytes = source.ReadAll(path, InstanceFileByteLimit);
-  } catch (const FileTooLargeError&) {
-    Refuse(InstanceFileTooLargeText());
-  }
-  Instance instance = ReadInstance(bytes);
+  Instance instance = ReadInstance(
+      filetext::DocumentBytes(source, path, InstanceFileByteLimit, InstanceFileTooLargeText()));
   if (instance.Name.empty()) instance.Name = TsplibName(path);
   return instance;
 }
