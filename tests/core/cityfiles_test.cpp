@@ -193,6 +193,59 @@ TEST(TsplibReading, Refusals) {
   for (const Refused& c : cases) ExpectRefused(c);
 }
 
+// The window reads an EXPLICIT file by its display positions, yet a matrix with more or fewer
+// numbers than its format asks for is a broken file all the same: refused in the words of the
+// reader of any size, which both readers must give for the same bytes.
+TEST(TsplibReading, AnExplicitMatrixOfTheWrongSizeIsRefusedByBothReaders) {
+  const std::string display = "DISPLAY_DATA_SECTION\n1 0 0\n2 0 3\n3 4 3\n4 4 0\n";
+  const auto head = [](const char* format) {
+    return std::string("NAME : e\nTYPE : TSP\nDIMENSION : 4\nEDGE_WEIGHT_TYPE : EXPLICIT\n") +
+           "EDGE_WEIGHT_FORMAT : " + format + "\n";
+  };
+  const Refused cases[] = {
+      {"one number short, before the display section",
+       head("FULL_MATRIX") + "EDGE_WEIGHT_SECTION\n0 3 5 4\n3 0 4 5\n5 4 0 3\n4 5 3\n" + display,
+       "Linha 11: EDGE_WEIGHT_SECTION termina com 15 números, mas EDGE_WEIGHT_FORMAT FULL_MATRIX "
+       "de "
+       "4 cidades pede 16"},
+      {"one number too many, on the line after",
+       head("UPPER_ROW") + display + "EDGE_WEIGHT_SECTION\n3 5 4\n4 5\n3\n9\nEOF\n",
+       "Linha 15: EDGE_WEIGHT_SECTION tem 7 números, mas EDGE_WEIGHT_FORMAT UPPER_ROW de 4 cidades "
+       "pede 6"},
+      {"too many within the last line",
+       head("LOWER_COL") + display + "EDGE_WEIGHT_SECTION\n3 5 4 4 5 3 1\n",
+       "Linha 12: EDGE_WEIGHT_SECTION tem 7 números, mas EDGE_WEIGHT_FORMAT LOWER_COL de 4 cidades "
+       "pede 6"},
+      {"the file ends short",
+       head("LOWER_DIAG_ROW") + display + "EDGE_WEIGHT_SECTION\n0\n3 0\n5 4 0\n4 5 3\n",
+       "O arquivo termina na linha 15: EDGE_WEIGHT_SECTION tem 9 números, mas EDGE_WEIGHT_FORMAT "
+       "LOWER_DIAG_ROW de 4 cidades pede 10"},
+      {"an empty matrix", head("UPPER_DIAG_COL") + "EDGE_WEIGHT_SECTION\n" + display,
+       "Linha 7: EDGE_WEIGHT_SECTION termina com 0 números, mas EDGE_WEIGHT_FORMAT UPPER_DIAG_COL "
+       "de 4 cidades pede 10"},
+      {"a format TSPLIB does not have", head("FULL") + display,
+       "Linha 5: EDGE_WEIGHT_FORMAT não suportado \"FULL\""},
+  };
+  for (const Refused& c : cases) {
+    ExpectRefused(c);
+    try {
+      static_cast<void>(ReadInstance(c.bytes));
+      ADD_FAILURE() << c.name << ": the reader of any size took it";
+    } catch (const CityFileError& error) {
+      EXPECT_EQ(error.what(), c.message) << c.name << ", the reader of any size";
+    }
+  }
+  // Each format's own count is taken, in rows, columns and split over lines as they come.
+  const Accepted taken[] = {
+      {"UPPER_ROW", head("UPPER_ROW") + "EDGE_WEIGHT_SECTION\n3 5 4\n4 5\n3\n" + display,
+       List({{0, 0}, {0, 3}, {4, 3}, {4, 0}}), ExplicitNoticeText},
+      {"UPPER_DIAG_COL",
+       head("UPPER_DIAG_COL") + display + "EDGE_WEIGHT_SECTION\n0 3 0 5 4 0 4 5 3 0\nEOF\n",
+       List({{0, 0}, {0, 3}, {4, 3}, {4, 0}}), ExplicitNoticeText},
+  };
+  for (const Accepted& c : taken) ExpectAccepted(c);
+}
+
 // --- The program's report ------------------------------------------------------------------------
 
 // A finished run of three cities whose report texts are not their doubles.

@@ -257,6 +257,87 @@ bool IsTsplibKeyword(std::string_view word) {
   return false;
 }
 
+// --- TSPLIB matrices and the counts of sections ------------------------------------------------
+
+namespace {
+
+constexpr MatrixFormat kMatrixFormats[] = {
+    {"FUNCTION", true, MatrixCells::All},
+    {"FULL_MATRIX", false, MatrixCells::All},
+    {"UPPER_ROW", false, MatrixCells::Upper},
+    {"LOWER_ROW", false, MatrixCells::Lower},
+    {"UPPER_DIAG_ROW", false, MatrixCells::UpperDiag},
+    {"LOWER_DIAG_ROW", false, MatrixCells::LowerDiag},
+    {"UPPER_COL", false, MatrixCells::Lower},
+    {"LOWER_COL", false, MatrixCells::Upper},
+    {"UPPER_DIAG_COL", false, MatrixCells::LowerDiag},
+    {"LOWER_DIAG_COL", false, MatrixCells::UpperDiag},
+};
+
+}  // namespace
+
+const MatrixFormat& MatrixFormatOf(std::string_view name, int line, bool utf8) {
+  for (const MatrixFormat& format : kMatrixFormats) {
+    if (format.name == name) return format;
+  }
+  RefuseAt(line, "EDGE_WEIGHT_FORMAT não suportado " + Quoted(name, utf8));
+}
+
+std::int64_t CellCount(MatrixCells cells, std::int64_t n) {
+  switch (cells) {
+    case MatrixCells::All:
+      return n * n;
+    case MatrixCells::Upper:
+    case MatrixCells::Lower:
+      return n * (n - 1) / 2;
+    case MatrixCells::UpperDiag:
+    case MatrixCells::LowerDiag:
+      break;
+  }
+  return n * (n + 1) / 2;
+}
+
+std::string MatrixDemand(const MatrixFormat& format, std::int64_t n) {
+  return "EDGE_WEIGHT_FORMAT " + std::string(format.name) + " de " + IntText(n) + " cidades pede " +
+         IntText(CellCount(format.cells, n));
+}
+
+std::int64_t TokenCount(std::string_view line) {
+  Tokens tokens(line);
+  std::string_view token;
+  std::int64_t count = 0;
+  while (tokens.Next(token)) ++count;
+  return count;
+}
+
+int LineOfItem(std::string_view text, const Section& section, std::int64_t index) {
+  Lines lines(text, section.offset, section.headerLine);
+  std::string_view raw;
+  std::int64_t seen = 0;
+  while (lines.Next(raw)) {
+    const std::string_view line = Trimmed(raw);
+    seen += section.numbers ? TokenCount(line) : (line.empty() ? 0 : 1);
+    if (seen > index) return lines.Number();
+  }
+  return lines.Number();
+}
+
+void CheckCount(std::string_view text, const Section& section, std::int64_t expected,
+                const std::string& demand, int lastLine) {
+  if (section.items == expected) return;
+  const std::string name(section.name);
+  const std::string found = section.numbers ? Counted(section.items, "número", "números")
+                                            : Counted(section.items, "cidade", "cidades");
+  if (section.items > expected) {
+    RefuseAt(LineOfItem(text, section, expected), name + " tem " + found + ", mas " + demand);
+  }
+  if (section.endLine == 0) {
+    Refuse("O arquivo termina na linha " + IntText(lastLine) + ": " + name + " tem " + found +
+           ", mas " + demand);
+  }
+  RefuseAt(section.endLine, name + " termina com " + found + ", mas " + demand);
+}
+
 // --- The program's report and plain lines --------------------------------------------------------
 
 namespace {
