@@ -869,24 +869,36 @@ TEST_F(DiskSink, FilesClosedTogetherAreReplacedTogetherOrNotAtAll) {
 }
 
 // The trials file fits on the disk and the history does not: neither is replaced, and neither
-// new file stays behind.
+// new file stays behind. A history with a second name is written in place, so that the disk only
+// fails it once the trials file is ready to be renamed: it must be tried, and put back, first.
 TEST_F(DiskSink, WhenTheSecondFileDoesNotFitNeitherIsReplaced) {
-  for (const bool namedTemporaries : {false, true}) {
-    const std::string mountPoint = In(namedTemporaries ? "named" : "unnamed");
+  struct Case {
+    const char* name;
+    bool namedTemporaries;
+    bool historyLinked;
+  };
+  const Case cases[] = {
+      {"unnamed temporaries", false, false},
+      {"named temporaries", true, false},
+      {"the history written in place", false, true},
+  };
+  for (const Case& c : cases) {
+    const std::string mountPoint = In(std::to_string(&c - cases));
     fs::create_directory(mountPoint);
     const ChildResult child = OnSmallDisk(mountPoint, [&] {
       OldFile(mountPoint + "/trials.csv");
       OldFile(mountPoint + "/history.csv");
+      if (c.historyLinked) fs::create_hard_link(mountPoint + "/history.csv", mountPoint + "/link");
       // One page is left free: enough for the trials, not for the history.
       WriteAll(mountPoint + "/spare", std::string(4096, 's'));
       Fill(mountPoint);
       fs::remove(mountPoint + "/spare");
-      return WritePair(mountPoint, "one", std::string(3 * 4096, 'h'), true, namedTemporaries);
+      return WritePair(mountPoint, "one", std::string(3 * 4096, 'h'), true, c.namedTemporaries);
     });
     if (Skipped(child)) GTEST_SKIP() << child.text.substr(6);
-    EXPECT_EQ(child.text,
-              kOldContent + " | " + kOldContent + " | filler history.csv trials.csv | I/O error 28")
-        << namedTemporaries;
+    EXPECT_EQ(child.text, kOldContent + " | " + kOldContent + " | filler history.csv " +
+                              (c.historyLinked ? "link " : "") + "trials.csv | I/O error 28")
+        << c.name;
   }
 }
 
