@@ -726,57 +726,62 @@ TEST_F(CliProgramFolder, ACsvPairThatDoesNotFitTheDiskLeavesBothOldFiles) {
 
 // A TERM that comes while the history is being written: its file is a pipe that the test lets
 // fill and only then drains, so that the signal surely comes in the middle. The trials file,
-// written first, keeps its old content, and the program ends with 143.
+// written first, keeps its old content, and the program ends with 143, from either engine.
 TEST_F(CliProgramFolder, ATermDuringTheCsvWriteKeepsTheOldTrialsFile) {
-  const std::string file = WriteTsp({{0, 0}, {3, 0}, {0, 4}});
-  const std::string prefix = (folder_ / "run").string();
-  std::ofstream(prefix + "-trials.csv") << "old trials\n";
-  ASSERT_EQ(mkfifo((prefix + "-history.csv").c_str(), 0600), 0);
-  const int reader = open((prefix + "-history.csv").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
-  const int capacity = fcntl(reader, F_GETPIPE_SZ);
-  ASSERT_GT(capacity, 0);
-  const std::string err = (folder_ / "err.txt").string();
-  const std::string program = VOREL_CLI_PATH;
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen(err.c_str(), "w", stderr);
-    // Some 20 bytes a line: the history is several times what the pipe holds.
-    execl(program.c_str(), program.c_str(), file.c_str(), "--iteracoes", "20000", "--ensaios", "1",
-          "--tarefas", "1", "--csv", prefix.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int held = 0;
-  for (int look = 0; look < 4000 && held < capacity; ++look) {
-    if (ioctl(reader, FIONREAD, &held) != 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_EQ(held, capacity) << "the program never filled the pipe";
-  kill(child, SIGTERM);
-  int status = 0;
-  char buffer[65536];
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (read(reader, buffer, sizeof buffer) <= 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const std::string file = WriteTsp({{0, 0}, {3, 0}, {3, 4}, {0, 4}});
+  for (const char* engine : {"exato", "escala"}) {
+    SCOPED_TRACE(engine);
+    const std::filesystem::path folder = folder_ / engine;
+    std::filesystem::create_directory(folder);
+    const std::string prefix = (folder / "run").string();
+    std::ofstream(prefix + "-trials.csv") << "old trials\n";
+    ASSERT_EQ(mkfifo((prefix + "-history.csv").c_str(), 0600), 0);
+    const int reader = open((prefix + "-history.csv").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const int capacity = fcntl(reader, F_GETPIPE_SZ);
+    ASSERT_GT(capacity, 0);
+    const std::string err = (folder / "err.txt").string();
+    const std::string program = VOREL_CLI_PATH;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::freopen("/dev/null", "w", stdout);
+      std::freopen(err.c_str(), "w", stderr);
+      // Some 20 bytes a line: the history is several times what the pipe holds.
+      execl(program.c_str(), program.c_str(), file.c_str(), "--motor", engine, "--iteracoes",
+            "20000", "--ensaios", "1", "--tarefas", "1", "--csv", prefix.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
     }
+    int held = 0;
+    for (int look = 0; look < 4000 && held < capacity; ++look) {
+      if (ioctl(reader, FIONREAD, &held) != 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(held, capacity) << "the program never filled the pipe";
+    kill(child, SIGTERM);
+    int status = 0;
+    char buffer[65536];
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (read(reader, buffer, sizeof buffer) <= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    close(reader);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 143);
+    EXPECT_EQ(TextOf(prefix + "-trials.csv"), "old trials\n");
+    EXPECT_EQ(TextOf(err), "vorel-cli: " + prefix + "-trials.csv, " + prefix +
+                               "-history.csv: interrompido durante a gravação; os arquivos "
+                               "anteriores ficam como estavam\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"err.txt", "run-history.csv", "run-trials.csv"}));
   }
-  close(reader);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 143);
-  EXPECT_EQ(TextOf(prefix + "-trials.csv"), "old trials\n");
-  EXPECT_EQ(TextOf(err), "vorel-cli: " + prefix + "-trials.csv, " + prefix +
-                             "-history.csv: interrompido durante a gravação; os arquivos "
-                             "anteriores ficam como estavam\n");
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"cities.tsp", "err.txt", "run-history.csv",
-                                             "run-trials.csv"}));
 }
 
 void InterruptedRunEndsWith(int signal, int expected);
