@@ -244,6 +244,7 @@ void DiskFileSink::Discard() {
   name_.clear();
   targetExisted_ = false;
   prepared_ = false;
+  committed_ = false;
   original_.clear();
   original_.shrink_to_fit();
   pending_.clear();
@@ -455,7 +456,6 @@ void DiskFileSink::RenameIn() {
     FailWith(code);
   }
   temporary_.clear();
-  SyncFolder(folder_);
 }
 
 void DiskFileSink::Publish() {
@@ -477,6 +477,7 @@ void DiskFileSink::Publish() {
     NameTemporary();
   }
   RenameIn();
+  SyncFolder(folder_);
 }
 
 void DiskFileSink::Prepare() {
@@ -500,12 +501,18 @@ void DiskFileSink::Prepare() {
 }
 
 void DiskFileSink::Commit() {
-  if (!prepared_) FailWith(EBADF);
+  if (!prepared_ || committed_) FailWith(EBADF);
   if (mode_ == Mode::InPlace) WriteInPlace();
   if (mode_ == Mode::Replace) {
     if (hooks_.beforePublish) hooks_.beforePublish();
     RenameIn();
   }
+  committed_ = true;
+}
+
+void DiskFileSink::Settle() {
+  if (!committed_) FailWith(EBADF);
+  if (mode_ == Mode::Replace) SyncFolder(folder_);
   Discard();
 }
 
@@ -548,6 +555,8 @@ bool CloseTogether(const std::vector<DiskFileSink*>& sinks, const std::function<
     }
     replaced.push_back(i);
   }
+  // Made durable only once every file is in place, so that no wait comes between the renames.
+  for (DiskFileSink* sink : sinks) sink->Settle();
   return true;
 }
 
