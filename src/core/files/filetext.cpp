@@ -473,22 +473,31 @@ std::vector<City> PlainCities(std::string_view text, bool utf8, const CityRules&
     if (header) continue;
     if (cities.size() == rules.capacity) RefuseAt(number, TooManyCities(rules.capacity));
     // Where the comma is the decimal mark, "0,5 0" reads as the values "0" and "5 0": a refusal
-    // that named the second alone would not show why.
+    // that named the second alone would not show why. Looked into only once a value fails, so
+    // that the lines that read cost nothing more.
     const bool commas =
         line.find(';') == std::string_view::npos && line.find(',') != std::string_view::npos;
-    const auto refuse = [&](const std::string& reason) {
-      if (!commas) RefuseAt(number, reason);
+    const auto withReason = [&](const std::string& reason) {
       RefuseAt(number, reason + " em " + Quoted(line, utf8) +
                            ": a vírgula é lida como separador das coordenadas; use o ponto como "
                            "separador decimal");
     };
-    for (std::size_t i = 0; i < fields.size() && i < 2; ++i) {
-      if (commas && !ReadsAsReal(fields[i])) refuse("valor inválido " + Quoted(fields[i], utf8));
-    }
-    const double x = Coordinate(fields[0], '.', number, utf8, rules);
+    const auto coordinate = [&](std::string_view field) {
+      try {
+        return Coordinate(field, '.', number, utf8, rules);
+      } catch (const CityFileError&) {
+        if (commas && !ReadsAsReal(field)) withReason("valor inválido " + Quoted(field, utf8));
+        throw;
+      }
+    };
+    const double x = coordinate(fields[0]);
     if (fields.size() < 2) RefuseAt(number, "falta a coordenada y");
-    const double y = Coordinate(fields[1], '.', number, utf8, rules);
-    if (fields.size() > 2) refuse("valor a mais " + Quoted(fields[2], utf8));
+    const double y = coordinate(fields[1]);
+    if (fields.size() > 2) {
+      const std::string extra = "valor a mais " + Quoted(fields[2], utf8);
+      if (commas) withReason(extra);
+      RefuseAt(number, extra);
+    }
     cities.push_back({x, y});
   }
   if (cities.empty()) Refuse(kNoCities);
