@@ -294,8 +294,12 @@ int RunEscalaExperiment(const CliOptions& options, const Instance& instance,
     const TrialsColumns columns{algorithm, InstanceKey(instance),
                                 EscalaParametersKey(options, settings), optimum,
                                 EngineLine(options, instance).substr(7)};
-    written = WriteFile(options.CsvPrefix + "-trials.csv", TrialsCsv(results, columns)) &&
-              WriteFile(options.CsvPrefix + "-history.csv", EscalaHistoryCsv(results, algorithm));
+    const int requests = progress.Requests.load();
+    const CsvOutcome outcome = WriteCsvPair(
+        options.CsvPrefix, TrialsCsv(results, columns), EscalaHistoryCsv(results, algorithm),
+        [&progress, requests] { return progress.Requests.load() == requests; });
+    written = outcome != CsvOutcome::Failed;
+    if (outcome == CsvOutcome::Stopped) status = 130;
   }
   // The experiment's best tour, from the trials that have one.
   const TrialResult* best = nullptr;

@@ -26,12 +26,15 @@ namespace {
 
 // The one thing a signal handler may touch: Ctrl-C or a TERM asks the trials to stop, and which
 // of them came gives the exit status.
-std::atomic<bool>* stopRequest = nullptr;
+TrialProgress* stopRequest = nullptr;
 std::atomic<int> stopSignal{0};
 
 extern "C" void OnInterrupt(int signal) {
   stopSignal.store(signal);
-  if (stopRequest != nullptr) stopRequest->store(true);
+  if (stopRequest != nullptr) {
+    stopRequest->Requests.fetch_add(1);
+    stopRequest->Stop.store(true);
+  }
 }
 
 // 130 after Ctrl-C, 143 after a TERM, as a shell reports a program those signals ended.
@@ -94,7 +97,7 @@ int main(int argc, char** argv) {
   if (const auto refused = ReadExperiment(options, cities, instance)) return *refused;
 
   TrialProgress progress;
-  stopRequest = &progress.Stop;
+  stopRequest = &progress;
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
   if (options.Engine == CliEngine::Escala) {
@@ -145,13 +148,15 @@ int main(int argc, char** argv) {
                                        [](const TrialResult& r) { return r.Completed; });
   int status = interrupted ? SignalStatus() : allFailed ? 3 : 0;
   if (!options.CsvPrefix.empty()) {
-    const bool written =
-        WriteFile(
-            options.CsvPrefix + "-trials.csv",
-            TrialsCsv(results, {algorithm, InstanceKey(cities), ParametersKey(options, cities),
-                                optimum, EngineLine(options, instance).substr(7)})) &&
-        WriteFile(options.CsvPrefix + "-history.csv", TrialHistoryCsv(results, algorithm));
-    if (!written && status == 0) status = 1;
+    const int requests = progress.Requests.load();
+    const CsvOutcome written = WriteCsvPair(
+        options.CsvPrefix,
+        TrialsCsv(results, {algorithm, InstanceKey(cities), ParametersKey(options, cities), optimum,
+                            EngineLine(options, instance).substr(7)}),
+        TrialHistoryCsv(results, algorithm),
+        [&progress, requests] { return progress.Requests.load() == requests; });
+    if (written == CsvOutcome::Failed && status == 0) status = 1;
+    if (written == CsvOutcome::Stopped) status = SignalStatus();
   }
   // A signal during the files' writing still tells the shell the run was stopped.
   if (status == 0 && SignalStatus() != 0) status = SignalStatus();

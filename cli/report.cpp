@@ -176,6 +176,36 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
   }
 }
 
+CsvOutcome WriteCsvPair(const std::string& prefix, const std::string& trials,
+                        const std::string& history, const std::function<bool()>& proceed) {
+  const std::string paths[] = {prefix + "-trials.csv", prefix + "-history.csv"};
+  const std::string* bytes[] = {&trials, &history};
+  DiskFileSink sinks[2];
+  std::size_t at = 0;
+  try {
+    for (; at < 2; ++at) {
+      sinks[at].Create(paths[at]);
+      sinks[at].Write(*bytes[at]);
+    }
+    if (CloseTogether({&sinks[0], &sinks[1]}, proceed)) return CsvOutcome::Written;
+  } catch (const FileGroupError& error) {
+    std::cerr << "vorel-cli: " << paths[error.Failed()] << ": " << error.what() << "\n";
+    for (const std::size_t replaced : error.Replaced()) {
+      std::cerr << "vorel-cli: " << paths[replaced]
+                << " já foi substituído; os dois arquivos não são do mesmo experimento\n";
+    }
+    return CsvOutcome::Failed;
+  } catch (const ProgramError& error) {
+    // Creating or writing: the sinks not yet closed drop their new files as they go.
+    std::cerr << "vorel-cli: " << paths[std::min<std::size_t>(at, 1)] << ": " << error.what()
+              << "\n";
+    return CsvOutcome::Failed;
+  }
+  std::cerr << "vorel-cli: " << paths[0] << ", " << paths[1]
+            << ": interrompido durante a gravação; os arquivos anteriores ficam como estavam\n";
+  return CsvOutcome::Stopped;
+}
+
 std::string GapText(double length, double optimum) {
   if (length <= optimum + LengthTolerance(optimum)) length = std::max(length, optimum);
   const double gap = (length - optimum) / optimum * 100;

@@ -2,6 +2,7 @@
 // of the experiment, and the two CSV files.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,15 @@ std::string TrialHistoryCsv(const std::vector<TrialResult>& results, const std::
 // Writes a file of vorel-cli's through the careful sink; a failure is one line on standard error,
 // naming the path, and false.
 bool WriteFile(const std::string& path, const std::string& bytes);
+
+enum class CsvOutcome { Written, Failed, Stopped };
+// Writes PREFIXO-trials.csv and PREFIXO-history.csv through the careful sink so that they are
+// replaced together or not at all: both new files are complete and synced before either old one
+// goes. `proceed` is asked once both are ready; when it says no (a stop request came while they
+// were written) both old files stay. A failure or a stop is said on standard error, naming the
+// files.
+CsvOutcome WriteCsvPair(const std::string& prefix, const std::string& trials,
+                        const std::string& history, const std::function<bool()>& proceed);
 
 // The gap of a length to the optimum, "0.17 %": a length that equals the optimum up to the
 // rounding of its summation order counts as the optimum.

@@ -40,6 +40,9 @@ struct TrialProgress {
   std::atomic<std::int64_t> TrialsDone{0};
   std::atomic<std::int64_t> IterationsDone{0};
   std::atomic<bool> Stop{false};
+  // Stop requests received so far: one that comes while the CSV files are written is told from
+  // the one that stopped the trials, and keeps the old files.
+  std::atomic<int> Requests{0};
   // The escala engine's trials: the latest iteration and best of whichever trial told last.
   EscalaProgress Escala;
 };

@@ -1,7 +1,10 @@
 // vorel-cli: its command line, its trials (the same whatever the threads, and trial 1 the window
 // program's first run), its table and files, and Ctrl-C.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +16,8 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "cli/experiment.h"
@@ -26,6 +31,7 @@
 #include "src/core/run/analysis.h"
 #include "src/core/run/runcontroller.h"
 #include "tests/support/builders.h"
+#include "tests/support/child_process.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
@@ -645,6 +651,140 @@ TEST_F(CliProgramFolder, MoreThanAMillionIterationsGiveTheirTrial) {
   // block's span.
   EXPECT_EQ(block.rfind("1,1000001,", 0), 0U) << block;
   EXPECT_EQ(block, "1,1000001,12,12,12,2,AS,1000001,1000001\n");
+}
+
+// Files the program cannot take, as a user meets them: one line naming the file and the reason,
+// status 1, from either engine's reader.
+TEST_F(CliProgramFolder, FilesItCannotTakeAreRefusedWithTheReason) {
+  const std::string pipe = (folder_ / "pipe.tsp").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string utf16 = (folder_ / "utf16.txt").string();
+  std::ofstream(utf16, std::ios::binary) << std::string(
+      "\xFF\xFE"
+      "0\0 \0"
+      "0\0\n\0",
+      10);
+  const std::string comma = (folder_ / "comma.txt").string();
+  std::ofstream(comma) << "1 1\n0,5 0\n2 2\n3 1\n";
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {pipe, "Este caminho não é um arquivo comum (é um pipe nomeado)"},
+      {utf16, "Linha 1: o arquivo está em UTF-16; salve-o como UTF-8 ou ASCII"},
+      {comma,
+       "Linha 2: valor inválido \"5 0\" em \"0,5 0\": a vírgula é lida como separador das "
+       "coordenadas; use o ponto como separador decimal"},
+  };
+  for (const auto& c : cases) {
+    for (const char* engine : {"exato", "escala"}) {
+      SCOPED_TRACE(c.path + ", " + engine);
+      const Ended ended = Run({c.path, "--motor", engine, "--iteracoes", "1"});
+      EXPECT_EQ(ended.status, 1);
+      EXPECT_EQ(ended.err, "vorel-cli: " + c.path + ": " + c.reason + "\n");
+    }
+  }
+}
+
+// The CSV pair on a disk with room for the trials file and not for the history: both old files
+// stay, no new one is left beside them, and the program ends as after any failed write.
+TEST_F(CliProgramFolder, ACsvPairThatDoesNotFitTheDiskLeavesBothOldFiles) {
+  const std::string file = WriteTsp({{0, 0}, {3, 0}, {0, 4}});
+  const std::filesystem::path disk = folder_ / "disk";
+  std::filesystem::create_directory(disk);
+  const ChildResult child = OnSmallDisk(disk.string(), [&] {
+    for (const char* name : {"run-trials.csv", "run-history.csv"}) {
+      std::ofstream(disk / name) << "old " << name << "\n";
+    }
+    // One page stays free: the trials file fits, a thousand iterations of history do not.
+    std::ofstream(disk / "spare") << std::string(4096, 's');
+    {
+      std::ofstream filler(disk / "filler");
+      const std::string block(4096, 'f');
+      while (filler.write(block.data(), block.size())) {
+      }
+    }
+    std::filesystem::remove(disk / "spare");
+    const Ended ended = Run({file, "--iteracoes", "1000", "--ensaios", "1", "--tarefas", "1",
+                             "--csv", (disk / "run").string()});
+    std::string entries;
+    for (const auto& entry : std::filesystem::directory_iterator(disk)) {
+      entries += entry.path().filename().string() + " ";
+    }
+    return std::to_string(ended.status) + "\n" + ended.err + TextOf(disk / "run-trials.csv") +
+           TextOf(disk / "run-history.csv") + entries;
+  });
+  if (Skipped(child)) GTEST_SKIP() << child.text.substr(6);
+  const std::string history = (disk / "run-history.csv").string();
+  EXPECT_EQ(
+      child.text.substr(0, child.text.find("filler")),
+      "1\nvorel-cli: " + history + ": I/O error 28\nold run-trials.csv\nold run-history.csv\n");
+  const std::string entries = child.text.substr(child.text.find("old run-history.csv\n") + 20);
+  std::vector<std::string> names;
+  std::istringstream words(entries);
+  for (std::string name; words >> name;) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"filler", "run-history.csv", "run-trials.csv"}));
+}
+
+// A TERM that comes while the history is being written: its file is a pipe that the test lets
+// fill and only then drains, so that the signal surely comes in the middle. The trials file,
+// written first, keeps its old content, and the program ends with 143, from either engine.
+TEST_F(CliProgramFolder, ATermDuringTheCsvWriteKeepsTheOldTrialsFile) {
+  const std::string file = WriteTsp({{0, 0}, {3, 0}, {3, 4}, {0, 4}});
+  for (const char* engine : {"exato", "escala"}) {
+    SCOPED_TRACE(engine);
+    const std::filesystem::path folder = folder_ / engine;
+    std::filesystem::create_directory(folder);
+    const std::string prefix = (folder / "run").string();
+    std::ofstream(prefix + "-trials.csv") << "old trials\n";
+    ASSERT_EQ(mkfifo((prefix + "-history.csv").c_str(), 0600), 0);
+    const int reader = open((prefix + "-history.csv").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const int capacity = fcntl(reader, F_GETPIPE_SZ);
+    ASSERT_GT(capacity, 0);
+    const std::string err = (folder / "err.txt").string();
+    const std::string program = VOREL_CLI_PATH;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::freopen("/dev/null", "w", stdout);
+      std::freopen(err.c_str(), "w", stderr);
+      // Some 20 bytes a line: the history is several times what the pipe holds.
+      execl(program.c_str(), program.c_str(), file.c_str(), "--motor", engine, "--iteracoes",
+            "20000", "--ensaios", "1", "--tarefas", "1", "--csv", prefix.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int held = 0;
+    for (int look = 0; look < 4000 && held < capacity; ++look) {
+      if (ioctl(reader, FIONREAD, &held) != 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(held, capacity) << "the program never filled the pipe";
+    kill(child, SIGTERM);
+    int status = 0;
+    char buffer[65536];
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (read(reader, buffer, sizeof buffer) <= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    close(reader);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 143);
+    EXPECT_EQ(TextOf(prefix + "-trials.csv"), "old trials\n");
+    EXPECT_EQ(TextOf(err), "vorel-cli: " + prefix + "-trials.csv, " + prefix +
+                               "-history.csv: interrompido durante a gravação; os arquivos "
+                               "anteriores ficam como estavam\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"err.txt", "run-history.csv", "run-trials.csv"}));
+  }
 }
 
 void InterruptedRunEndsWith(int signal, int expected);

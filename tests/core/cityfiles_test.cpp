@@ -1,7 +1,13 @@
 // The city file readers on accepted files and on each refusal, the TSPLIB writers and their round
 // trip, the report read back, and the map extent for a list.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -10,12 +16,16 @@
 #include <gtest/gtest.h>
 
 #include "src/core/files/cityfiles.h"
+#include "src/core/files/instancefile.h"
 #include "src/core/files/results.h"
+#include "src/core/files/tourfile.h"
 #include "src/core/problem/citylist.h"
 #include "src/core/problem/citymap.h"
 #include "src/core/support/support.h"
 #include "tests/support/memory_sink.h"
 #include "tests/support/memory_source.h"
+#include "tests/support/temp_folder.h"
+#include "toolkit/plain/filesource.h"
 
 namespace {
 
@@ -183,6 +193,59 @@ TEST(TsplibReading, Refusals) {
   for (const Refused& c : cases) ExpectRefused(c);
 }
 
+// The window reads an EXPLICIT file by its display positions, yet a matrix with more or fewer
+// numbers than its format asks for is a broken file all the same: refused in the words of the
+// reader of any size, which both readers must give for the same bytes.
+TEST(TsplibReading, AnExplicitMatrixOfTheWrongSizeIsRefusedByBothReaders) {
+  const std::string display = "DISPLAY_DATA_SECTION\n1 0 0\n2 0 3\n3 4 3\n4 4 0\n";
+  const auto head = [](const char* format) {
+    return std::string("NAME : e\nTYPE : TSP\nDIMENSION : 4\nEDGE_WEIGHT_TYPE : EXPLICIT\n") +
+           "EDGE_WEIGHT_FORMAT : " + format + "\n";
+  };
+  const Refused cases[] = {
+      {"one number short, before the display section",
+       head("FULL_MATRIX") + "EDGE_WEIGHT_SECTION\n0 3 5 4\n3 0 4 5\n5 4 0 3\n4 5 3\n" + display,
+       "Linha 11: EDGE_WEIGHT_SECTION termina com 15 números, mas EDGE_WEIGHT_FORMAT FULL_MATRIX "
+       "de "
+       "4 cidades pede 16"},
+      {"one number too many, on the line after",
+       head("UPPER_ROW") + display + "EDGE_WEIGHT_SECTION\n3 5 4\n4 5\n3\n9\nEOF\n",
+       "Linha 15: EDGE_WEIGHT_SECTION tem 7 números, mas EDGE_WEIGHT_FORMAT UPPER_ROW de 4 cidades "
+       "pede 6"},
+      {"too many within the last line",
+       head("LOWER_COL") + display + "EDGE_WEIGHT_SECTION\n3 5 4 4 5 3 1\n",
+       "Linha 12: EDGE_WEIGHT_SECTION tem 7 números, mas EDGE_WEIGHT_FORMAT LOWER_COL de 4 cidades "
+       "pede 6"},
+      {"the file ends short",
+       head("LOWER_DIAG_ROW") + display + "EDGE_WEIGHT_SECTION\n0\n3 0\n5 4 0\n4 5 3\n",
+       "O arquivo termina na linha 15: EDGE_WEIGHT_SECTION tem 9 números, mas EDGE_WEIGHT_FORMAT "
+       "LOWER_DIAG_ROW de 4 cidades pede 10"},
+      {"an empty matrix", head("UPPER_DIAG_COL") + "EDGE_WEIGHT_SECTION\n" + display,
+       "Linha 7: EDGE_WEIGHT_SECTION termina com 0 números, mas EDGE_WEIGHT_FORMAT UPPER_DIAG_COL "
+       "de 4 cidades pede 10"},
+      {"a format TSPLIB does not have", head("FULL") + display,
+       "Linha 5: EDGE_WEIGHT_FORMAT não suportado \"FULL\""},
+  };
+  for (const Refused& c : cases) {
+    ExpectRefused(c);
+    try {
+      static_cast<void>(ReadInstance(c.bytes));
+      ADD_FAILURE() << c.name << ": the reader of any size took it";
+    } catch (const CityFileError& error) {
+      EXPECT_EQ(error.what(), c.message) << c.name << ", the reader of any size";
+    }
+  }
+  // Each format's own count is taken, in rows, columns and split over lines as they come.
+  const Accepted taken[] = {
+      {"UPPER_ROW", head("UPPER_ROW") + "EDGE_WEIGHT_SECTION\n3 5 4\n4 5\n3\n" + display,
+       List({{0, 0}, {0, 3}, {4, 3}, {4, 0}}), ExplicitNoticeText},
+      {"UPPER_DIAG_COL",
+       head("UPPER_DIAG_COL") + display + "EDGE_WEIGHT_SECTION\n0 3 0 5 4 0 4 5 3 0\nEOF\n",
+       List({{0, 0}, {0, 3}, {4, 3}, {4, 0}}), ExplicitNoticeText},
+  };
+  for (const Accepted& c : taken) ExpectAccepted(c);
+}
+
 // --- The program's report ------------------------------------------------------------------------
 
 // A finished run of three cities whose report texts are not their doubles.
@@ -299,12 +362,27 @@ TEST(PlainReading, AcceptedFiles) {
   for (const Accepted& c : cases) ExpectAccepted(c);
 }
 
+const std::string kCommaReason =
+    "a vírgula é lida como separador das coordenadas; use o ponto como separador decimal";
+
 TEST(PlainReading, Refusals) {
   std::string fortyThree;
   for (int i = 0; i < 43; ++i) fortyThree += "1 1\n";
   const Refused cases[] = {
       {"a word", "1 2\n1 a\n", "Linha 2: valor inválido \"a\""},
-      {"a comma decimal", "1,5 2,5\n", "Linha 1: valor inválido \"5 2\""},
+      // The comma separates the values, so that a decimal comma splits a number in two.
+      {"a comma decimal", "1,5 2,5\n",
+       "Linha 1: valor inválido \"5 2\" em \"1,5 2,5\": " + kCommaReason},
+      {"a comma decimal in x", "3\t4\n0,5 0\n",
+       "Linha 2: valor inválido \"5 0\" em \"0,5 0\": " + kCommaReason},
+      {"comma decimals with commas between", "1,5,2,5\n",
+       "Linha 1: valor a mais \"2\" em \"1,5,2,5\": " + kCommaReason},
+      {"a word between commas", "1,a\n",
+       "Linha 1: valor inválido \"a\" em \"1,a\": " + kCommaReason},
+      // Only the comma is taken for a separator wrongly: a semicolon line keeps the frame alone.
+      {"a comma decimal between semicolons", "1,5;2\n", "Linha 1: valor inválido \"1,5\""},
+      {"a negative value between commas", "1,-2\n",
+       "Linha 1: coordenada negativa \"-2\"; o mapa começa em 0"},
       {"a lone point", ". 1\n", "Linha 1: valor inválido \".\""},
       {"NaN", "nan 1\n", "Linha 1: valor não finito \"nan\""},
       {"minus infinity", "1 -Infinity\n", "Linha 1: valor não finito \"-Infinity\""},
@@ -332,6 +410,27 @@ TEST(CityFileReading, RefusalsBeforeTheFormat) {
       {"empty", "", "O arquivo está vazio"},
       {"blank", " \n\r\n\t\n", "O arquivo está vazio"},
       {"a byte order mark only", "\xEF\xBB\xBF", "O arquivo está vazio"},
+      // Without these, the NUL of every other byte would call a UTF-16 file no text at all.
+      {"UTF-16, little-endian",
+       "\xFF\xFE"
+       "1\0 \0"
+       "2\0\n\0"s,
+       "Linha 1: o arquivo está em UTF-16; salve-o como UTF-8 ou ASCII"},
+      {"UTF-16, big-endian",
+       "\xFE\xFF"
+       "\0"
+       "1\0 \0"
+       "2\0\n"s,
+       "Linha 1: o arquivo está em UTF-16; salve-o como UTF-8 ou ASCII"},
+      {"UTF-32, little-endian",
+       "\xFF\xFE\0\0"
+       "1\0\0\0"s,
+       "Linha 1: o arquivo está em UTF-32; salve-o como UTF-8 ou ASCII"},
+      {"UTF-32, big-endian",
+       "\0\0\xFE\xFF"
+       "\0\0\0"
+       "1"s,
+       "Linha 1: o arquivo está em UTF-32; salve-o como UTF-8 ou ASCII"},
       {"a NUL byte", "1 2\n3\0 4\n"s, "Linha 2: o arquivo não é de texto (byte 0x00)"},
       {"a control byte", "1 2\r\n\r\n3 \x07", "Linha 3: o arquivo não é de texto (byte 0x07)"},
       {"DEL", "1 2\x7F", "Linha 1: o arquivo não é de texto (byte 0x7F)"},
@@ -392,6 +491,65 @@ TEST(CityFileReading, FromASource) {
       EXPECT_EQ(error.Code(), std::string(path) == "locked.txt" ? EACCES : ENOENT) << path;
     }
   }
+}
+
+// A path the user gives that names no regular file. A pipe without a writer would read as
+// nothing and be refused as empty, and a socket cannot even be opened; each reader says what it
+// is instead, the window's, the one of any size and the tour's alike.
+class NoRegularFile : public TempFolderTest {
+ protected:
+  NoRegularFile() : TempFolderTest("kinds") {}
+};
+
+TEST_F(NoRegularFile, IsRefusedByWhatItIs) {
+  ASSERT_EQ(mkfifo(In("pipe.tsp").c_str(), 0600), 0);
+  const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(server, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = In("socket.tsp");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  struct stat null {};
+  const bool device = stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode);
+
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {In("pipe.tsp"), "Este caminho não é um arquivo comum (é um pipe nomeado)"},
+      {socketPath, "Este caminho não é um arquivo comum (é um socket)"},
+  };
+  if (device)
+    cases.push_back({"/dev/null", "Este caminho não é um arquivo comum (é um dispositivo)"});
+  const std::function<void(const std::string&)> readers[] = {
+      [](const std::string& path) {
+        DiskFileSource source;
+        static_cast<void>(ReadCityFileFrom(source, path));
+      },
+      [](const std::string& path) {
+        DiskFileSource source;
+        static_cast<void>(ReadInstanceFrom(source, path));
+      },
+      [](const std::string& path) {
+        DiskFileSource source;
+        static_cast<void>(ReadTourFrom(source, path, 4));
+      },
+  };
+  for (const Case& c : cases) {
+    for (const auto& read : readers) {
+      std::string message = "(accepted)";
+      try {
+        read(c.path);
+      } catch (const ProgramError& error) {
+        message = error.what();
+      }
+      EXPECT_EQ(message, c.message) << c.path << ", reader " << &read - readers;
+    }
+  }
+  close(server);
 }
 
 // --- Writing -------------------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/memory_sink.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/plain/errors.h"
@@ -314,46 +315,6 @@ TEST_F(DiskSink, WithoutWritePermissionNothingIsWrittenOrReplaced) {
 // --- Replacing a file keeps what it is --------------------------------------------------------
 
 constexpr uid_t kNobody = 65534;
-
-// A child process's answer and the way it ended (waitpid status).
-struct ChildResult {
-  std::string text;
-  int status = 0;
-};
-
-// Runs `work` in a child, where it may change its user or mount namespace without touching the
-// test process, and returns the text it hands back. GoogleTest checks stay in the parent.
-ChildResult InChild(const std::function<std::string()>& work) {
-  int ends[2];
-  if (pipe(ends) != 0) return {"no pipe", -1};
-  const pid_t pid = fork();
-  if (pid < 0) return {"no fork", -1};
-  if (pid == 0) {
-    close(ends[0]);
-    std::string text;
-    try {
-      text = work();
-    } catch (const std::exception& error) {
-      text = std::string("exception: ") + error.what();
-    }
-    std::string_view rest = text;
-    while (!rest.empty()) {
-      const ssize_t written = write(ends[1], rest.data(), rest.size());
-      if (written <= 0) break;
-      rest.remove_prefix(static_cast<std::size_t>(written));
-    }
-    _exit(0);
-  }
-  close(ends[1]);
-  ChildResult result;
-  char buffer[4096];
-  for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) {
-    result.text.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(ends[0]);
-  waitpid(pid, &result.status, 0);
-  return result;
-}
 
 // In a child: becomes the unprivileged user; the reason when it cannot.
 std::string BecomeNobody() {
@@ -714,20 +675,9 @@ TEST_F(DiskSink, AWriteThatDoesNotFitOnTheDiskLeavesTheOldFileWhole) {
   for (const Fault& fault : faults) {
     const std::string mountPoint = In(std::to_string(&fault - faults));
     fs::create_directory(mountPoint);
-    // The small disk lives in a mount namespace of the child's own and goes away with it.
-    const ChildResult child = InChild([&]() -> std::string {
-      if (unshare(CLONE_NEWNS) != 0) return std::string("skip: unshare: ") + std::strerror(errno);
-      if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        return std::string("skip: private mounts: ") + std::strerror(errno);
-      }
-      if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
-        return std::string("skip: tmpfs: ") + std::strerror(errno);
-      }
-      const std::string text = RunFault(fault, mountPoint).Serialized();
-      umount(mountPoint.c_str());
-      return text;
-    });
-    if (child.text.rfind("skip: ", 0) == 0) GTEST_SKIP() << child.text.substr(6);
+    const ChildResult child =
+        OnSmallDisk(mountPoint, [&] { return RunFault(fault, mountPoint).Serialized(); });
+    if (Skipped(child)) GTEST_SKIP() << child.text.substr(6);
     Outcome outcome;
     ASSERT_TRUE(Outcome::Parse(child.text, outcome)) << fault.name << ": " << child.text;
     ExpectOutcome(fault, outcome);
@@ -851,6 +801,105 @@ TEST(BinaryFileWriter, WritesAllBytesAtOnce) {
   MemorySink failing;
   failing.FailAt(MemorySink::Step::Close, EIO);
   EXPECT_EQ(RaisedBy([&] { WriteBinaryFile(failing, "Rota.bmp", "BM"); }).text, "I/O error 5");
+}
+
+// --- Files replaced together ------------------------------------------------------------------
+
+// What a pair of files came to: each one's content ("absent" when there is none), the folder's
+// entries (a temporary left behind shows here) and the error raised, as one text so that a child
+// on a small disk can hand it back.
+std::string PairOutcome(const std::string& folder, const std::string& error) {
+  std::string text;
+  for (const char* name : {"trials.csv", "history.csv"}) {
+    const std::string path = folder + "/" + name;
+    text += fs::exists(path) ? ReadAll(path) : std::string("absent");
+    text += " | ";
+  }
+  for (const std::string& name : Entries(folder)) text += name + " ";
+  return text + "| " + error;
+}
+
+// Writes both files and closes them together; the outcome as PairOutcome gives it.
+std::string WritePair(const std::string& folder, const std::string& first,
+                      const std::string& second, bool proceed, bool namedTemporaries) {
+  std::string error;
+  try {
+    DiskFileSink sinks[2];
+    const std::string* bytes[] = {&first, &second};
+    const char* names[] = {"trials.csv", "history.csv"};
+    for (int i = 0; i < 2; ++i) {
+      sinks[i].SetTestHooks({nullptr, namedTemporaries});
+      sinks[i].Create(folder + "/" + names[i]);
+      sinks[i].Write(*bytes[i]);
+    }
+    if (!CloseTogether({&sinks[0], &sinks[1]}, [proceed] { return proceed; })) error = "held back";
+  } catch (const InOutError& error_) {
+    error = error_.what();
+  }
+  return PairOutcome(folder, error);
+}
+
+TEST_F(DiskSink, FilesClosedTogetherAreReplacedTogetherOrNotAtAll) {
+  struct Case {
+    const char* name;
+    bool secondExists;
+    bool proceed;
+    bool namedTemporaries;
+    std::string outcome;
+  };
+  const std::string old = kOldContent + " | " + kOldContent + " | ";
+  const Case cases[] = {
+      {"both replaced", true, true, false, "one | two | history.csv trials.csv | "},
+      {"both replaced through named temporaries", true, true, true,
+       "one | two | history.csv trials.csv | "},
+      {"the second one new", false, true, false, "one | two | history.csv trials.csv | "},
+      {"held back", true, false, false, old + "history.csv trials.csv | held back"},
+      {"held back, named temporaries", true, false, true,
+       old + "history.csv trials.csv | held back"},
+      {"held back, the second one new", false, false, true,
+       kOldContent + " | absent | trials.csv | held back"},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = In(std::to_string(&c - cases));
+    fs::create_directory(folder);
+    OldFile(folder + "/trials.csv");
+    if (c.secondExists) OldFile(folder + "/history.csv");
+    EXPECT_EQ(WritePair(folder, "one", "two", c.proceed, c.namedTemporaries), c.outcome) << c.name;
+  }
+}
+
+// The trials file fits on the disk and the history does not: neither is replaced, and neither
+// new file stays behind. A history with a second name is written in place, so that the disk only
+// fails it once the trials file is ready to be renamed: it must be tried, and put back, first.
+TEST_F(DiskSink, WhenTheSecondFileDoesNotFitNeitherIsReplaced) {
+  struct Case {
+    const char* name;
+    bool namedTemporaries;
+    bool historyLinked;
+  };
+  const Case cases[] = {
+      {"unnamed temporaries", false, false},
+      {"named temporaries", true, false},
+      {"the history written in place", false, true},
+  };
+  for (const Case& c : cases) {
+    const std::string mountPoint = In(std::to_string(&c - cases));
+    fs::create_directory(mountPoint);
+    const ChildResult child = OnSmallDisk(mountPoint, [&] {
+      OldFile(mountPoint + "/trials.csv");
+      OldFile(mountPoint + "/history.csv");
+      if (c.historyLinked) fs::create_hard_link(mountPoint + "/history.csv", mountPoint + "/link");
+      // One page is left free: enough for the trials, not for the history.
+      WriteAll(mountPoint + "/spare", std::string(4096, 's'));
+      Fill(mountPoint);
+      fs::remove(mountPoint + "/spare");
+      return WritePair(mountPoint, "one", std::string(3 * 4096, 'h'), true, c.namedTemporaries);
+    });
+    if (Skipped(child)) GTEST_SKIP() << child.text.substr(6);
+    EXPECT_EQ(child.text, kOldContent + " | " + kOldContent + " | filler history.csv " +
+                              (c.historyLinked ? "link " : "") + "trials.csv | I/O error 28")
+        << c.name;
+  }
 }
 
 }  // namespace

@@ -220,6 +220,43 @@ TEST_F(DiskSource, WithoutReadPermissionTheFileIsRefused) {
   EXPECT_EQ(outcome.text, "File access denied");
 }
 
+// The files a user opens: what ReadAll gives of a regular file, and nothing of any other kind,
+// which is refused before it is read (a pipe with bytes waiting keeps them).
+TEST_F(DiskSource, ReadRegularTakesRegularFilesOnly) {
+  WriteAll(In("cities.txt"), "1 2\n");
+  DiskFileSource source;
+  EXPECT_EQ(source.ReadRegular(In("cities.txt"), 100), "1 2\n");
+
+  ASSERT_EQ(mkfifo(In("pipe").c_str(), 0600), 0);
+  const int rest = open(In("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int writer = open(In("pipe").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_EQ(write(writer, "abc", 3), 3);
+  const auto kind = [&source](const std::string& path) -> std::string {
+    try {
+      static_cast<void>(source.ReadRegular(path, 100));
+    } catch (const NotRegularFileError& error) {
+      return error.Kind() == FileKind::Pipe     ? "pipe"
+             : error.Kind() == FileKind::Socket ? "socket"
+                                                : "device";
+    } catch (const InOutError& error) {
+      return error.what();
+    }
+    return "read";
+  };
+  EXPECT_EQ(kind(In("pipe")), "pipe");
+  char left[8];
+  EXPECT_EQ(read(rest, left, sizeof left), 3);
+  close(writer);
+  close(rest);
+  if (IsCharacterDevice("/dev/zero")) {
+    EXPECT_EQ(kind("/dev/zero"), "device");
+  }
+  fs::create_directory(In("folder"));
+  EXPECT_EQ(kind(In("folder")), "File access denied");
+  EXPECT_EQ(kind(In("missing")), "File not found");
+  EXPECT_EQ(kind(""), "File not found");
+}
+
 // Tests that read through the memory source are only as good as its agreement with the disk.
 class FileSourceDouble : public DiskSource {};
 

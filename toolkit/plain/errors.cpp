@@ -54,4 +54,7 @@ FileCreateError::FileCreateError(const std::string& path, const InOutError& caus
 
 FileTooLargeError::FileTooLargeError(std::size_t limit) : InOutError(EFBIG), limit_(limit) {}
 
+NotRegularFileError::NotRegularFileError(FileKind kind)
+    : InOutError("Not a regular file", ENXIO), kind_(kind) {}
+
 RangeError::RangeError() : ProgramError("Range check error") {}

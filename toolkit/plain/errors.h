@@ -53,6 +53,19 @@ class FileTooLargeError : public InOutError {
   std::size_t limit_;
 };
 
+enum class FileKind { Pipe, Socket, Device };
+
+// A named pipe, a socket or a device where a file to be opened was asked for; its code is ENXIO,
+// what opening a socket gives.
+class NotRegularFileError : public InOutError {
+ public:
+  explicit NotRegularFileError(FileKind kind);
+  FileKind Kind() const { return kind_; }
+
+ private:
+  FileKind kind_;
+};
+
 // A file that could not be written, naming it before the cause: `Cannot create file "PATH". CAUSE`
 // where CAUSE is the text of the InOutError that stopped it, whose error number it keeps.
 class FileCreateError : public InOutError {

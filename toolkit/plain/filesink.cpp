@@ -243,6 +243,8 @@ void DiskFileSink::Discard() {
   mode_ = Mode::None;
   name_.clear();
   targetExisted_ = false;
+  prepared_ = false;
+  committed_ = false;
   original_.clear();
   original_.shrink_to_fit();
   pending_.clear();
@@ -358,7 +360,7 @@ void DiskFileSink::StartInPlace(int fd, bool readable, const struct stat& old) {
 }
 
 void DiskFileSink::Write(std::string_view bytes) {
-  if (fd_ < 0) FailWith(EBADF);
+  if (fd_ < 0 || prepared_) FailWith(EBADF);
   if (mode_ == Mode::InPlace) {
     // The old content stays in the file until the new one is whole.
     if (bytes.size() > kInPlaceLimit - pending_.size()) {
@@ -381,7 +383,7 @@ void DiskFileSink::Write(std::string_view bytes) {
 }
 
 void DiskFileSink::Close() {
-  if (fd_ < 0) FailWith(EBADF);
+  if (fd_ < 0 || prepared_) FailWith(EBADF);
   switch (mode_) {
     case Mode::Device:
       CloseDevice();
@@ -422,11 +424,42 @@ void DiskFileSink::WriteInPlace() {
   FailWith(code);
 }
 
-void DiskFileSink::Publish() {
+void DiskFileSink::SyncNew() {
   if (const int code = Sync(fd_); code != 0) {
     Discard();
     FailWith(code);
   }
+}
+
+// Gives the unnamed new file a hidden name beside the target, from which it is renamed over it.
+void DiskFileSink::NameTemporary() {
+  int code = EEXIST;
+  for (int attempt = 0; code == EEXIST && attempt < kTemporaryAttempts; ++attempt) {
+    std::string temporary = TemporaryName(name_);
+    if (LinkUnnamed(fd_, folder_, temporary)) {
+      temporary_ = std::move(temporary);
+      code = 0;
+    } else {
+      code = errno;
+    }
+  }
+  if (code != 0) {
+    Discard();
+    FailWith(code);
+  }
+}
+
+void DiskFileSink::RenameIn() {
+  if (renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
+    const int code = errno;
+    Discard();
+    FailWith(code);
+  }
+  temporary_.clear();
+}
+
+void DiskFileSink::Publish() {
+  SyncNew();
   if (hooks_.beforePublish) hooks_.beforePublish();
 
   if (temporary_.empty()) {
@@ -435,35 +468,96 @@ void DiskFileSink::Publish() {
       SyncFolder(folder_);
       return;
     }
-    if (targetExisted_ || errno == EEXIST) {
-      // Linking cannot replace; the file is named beside the target and renamed over it.
-      int code = EEXIST;
-      for (int attempt = 0; code == EEXIST && attempt < kTemporaryAttempts; ++attempt) {
-        std::string temporary = TemporaryName(name_);
-        if (LinkUnnamed(fd_, folder_, temporary)) {
-          temporary_ = std::move(temporary);
-          code = 0;
-        } else {
-          code = errno;
-        }
-      }
-      if (code != 0) {
-        Discard();
-        FailWith(code);
-      }
-    } else {
+    // Linking cannot replace; the file is named beside the target and renamed over it.
+    if (!targetExisted_ && errno != EEXIST) {
       const int code = errno;
       Discard();
       FailWith(code);
     }
+    NameTemporary();
   }
-  if (renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
-    const int code = errno;
-    Discard();
-    FailWith(code);
-  }
-  temporary_.clear();
+  RenameIn();
   SyncFolder(folder_);
+}
+
+void DiskFileSink::Prepare() {
+  if (fd_ < 0 || prepared_) FailWith(EBADF);
+  switch (mode_) {
+    case Mode::Device:
+      CloseDevice();
+      break;
+    case Mode::InPlace:
+      // Nothing can be made ready beside it: its new content waits in memory for Commit.
+      break;
+    case Mode::Replace:
+      SyncNew();
+      // Named now even for a new file, so that Commit is one rename, like a replacement's.
+      if (temporary_.empty()) NameTemporary();
+      break;
+    case Mode::None:
+      FailWith(EBADF);
+  }
+  prepared_ = true;
+}
+
+void DiskFileSink::Commit() {
+  if (!prepared_ || committed_) FailWith(EBADF);
+  if (mode_ == Mode::InPlace) WriteInPlace();
+  if (mode_ == Mode::Replace) {
+    if (hooks_.beforePublish) hooks_.beforePublish();
+    RenameIn();
+  }
+  committed_ = true;
+}
+
+void DiskFileSink::Settle() {
+  if (!committed_) FailWith(EBADF);
+  if (mode_ == Mode::Replace) SyncFolder(folder_);
+  Discard();
+}
+
+FileGroupError::FileGroupError(const InOutError& cause, std::size_t failed,
+                               std::vector<std::size_t> replaced)
+    : InOutError(cause.what(), cause.Code()), failed_(failed), replaced_(std::move(replaced)) {}
+
+bool CloseTogether(const std::vector<DiskFileSink*>& sinks, const std::function<bool()>& proceed) {
+  const auto abandonAll = [&sinks] {
+    for (DiskFileSink* sink : sinks) sink->Abandon();
+  };
+  for (std::size_t i = 0; i < sinks.size(); ++i) {
+    try {
+      sinks[i]->Prepare();
+    } catch (const InOutError& error) {
+      abandonAll();
+      throw FileGroupError(error, i, {});
+    }
+  }
+  if (proceed && !proceed()) {
+    abandonAll();
+    return false;
+  }
+  // A file written in place may still fail, and then puts its old content back: while no rename
+  // has happened yet, every old file is still there.
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < sinks.size(); ++i) {
+    if (sinks[i]->CommitWrites()) order.push_back(i);
+  }
+  for (std::size_t i = 0; i < sinks.size(); ++i) {
+    if (!sinks[i]->CommitWrites()) order.push_back(i);
+  }
+  std::vector<std::size_t> replaced;
+  for (const std::size_t i : order) {
+    try {
+      sinks[i]->Commit();
+    } catch (const InOutError& error) {
+      abandonAll();
+      throw FileGroupError(error, i, replaced);
+    }
+    replaced.push_back(i);
+  }
+  // Made durable only once every file is in place, so that no wait comes between the renames.
+  for (DiskFileSink* sink : sinks) sink->Settle();
+  return true;
 }
 
 void WriteTextFile(FileSink& sink, const std::string& path, const std::vector<std::string>& lines) {

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/plain/errors.h"
+
 // Create, write, close. Each step raises InOutError with the system's error number on failure.
 class FileSink {
  public:
@@ -51,6 +53,19 @@ class DiskFileSink final : public FileSink {
   void Write(std::string_view bytes) override;
   void Close() override;
 
+  // Close in steps, for files that must be replaced together (CloseTogether). Prepare makes the
+  // new content complete and synced and, where it replaces the file, names it beside the target,
+  // the old file untouched; Commit then puts it in place (one rename), and Abandon drops it
+  // instead, leaving the old file as it was. Settle, after Commit, makes the new entry durable and
+  // ends. A file written in place is only written at Commit, and a device or a pipe already had
+  // its bytes at Write.
+  void Prepare();
+  void Commit();
+  void Settle();
+  void Abandon() { Discard(); }
+  // Whether Commit does more than rename: a file written in place can still meet a full disk.
+  bool CommitWrites() const { return mode_ == Mode::InPlace; }
+
   void SetTestHooks(TestHooks hooks) { hooks_ = std::move(hooks); }
 
  private:
@@ -64,6 +79,9 @@ class DiskFileSink final : public FileSink {
   void StartInPlace(int fd, bool readable, const struct stat& old);
   void CloseDevice();
   void Publish();
+  void SyncNew();
+  void NameTemporary();
+  void RenameIn();
   void WriteInPlace();
 
   Mode mode_ = Mode::None;
@@ -72,9 +90,39 @@ class DiskFileSink final : public FileSink {
   std::string name_;       // the target's entry in that folder
   std::string temporary_;  // the new file's hidden entry while it has one
   bool targetExisted_ = false;
+  bool prepared_ = false;
+  bool committed_ = false;
   std::string original_;  // in place: the old content, put back if the new one fails
   std::string pending_;   // in place: the new content, written at Close
   TestHooks hooks_;
+};
+
+// Closes the sinks, each created and written, so that their files are replaced together or not at
+// all: every new file is complete, synced and named beside its target before the first target is
+// touched, and the renames that then put them in place follow one another with nothing between
+// them, the folders synced only after the last. What remains: two renames are still two steps,
+// not one, so a power cut or a SIGKILL between them leaves the first file new and the second old,
+// and a rename that fails (only a failing disk does that) can leave the same; and a SIGKILL after
+// the new files were named and before the renames leaves them beside the old ones under their
+// hidden names. A file written in place goes first, since it can still fail and then puts its
+// old content back; its writing is the one step that may come between a file made new and the
+// renames. Before the first of these `proceed` is asked once; when it says no, every sink is
+// abandoned, every old file stays, and the result is false. A failure before the renames abandons
+// every sink too and raises its error as FileGroupError.
+bool CloseTogether(const std::vector<DiskFileSink*>& sinks, const std::function<bool()>& proceed);
+
+// A failure of CloseTogether, with the cause's text and error number: which sink failed, by its
+// place in the order given, and which of the others were already put in place, their old files
+// gone (none unless the failure came during the renames).
+class FileGroupError : public InOutError {
+ public:
+  FileGroupError(const InOutError& cause, std::size_t failed, std::vector<std::size_t> replaced);
+  std::size_t Failed() const { return failed_; }
+  const std::vector<std::size_t>& Replaced() const { return replaced_; }
+
+ private:
+  std::size_t failed_;
+  std::vector<std::size_t> replaced_;
 };
 
 // Creates the file, writes each line's bytes followed by CR LF, and closes it.

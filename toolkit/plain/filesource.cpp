@@ -23,15 +23,24 @@ int OpenForReading(const std::string& path) {
   }
 }
 
-}  // namespace
+// Raises what a file of this kind is refused with where only a regular file is taken.
+void RequireRegular(const struct stat& info) {
+  if (S_ISREG(info.st_mode)) return;
+  if (S_ISDIR(info.st_mode)) FailWith(EISDIR);
+  if (S_ISFIFO(info.st_mode)) throw NotRegularFileError(FileKind::Pipe);
+  if (S_ISSOCK(info.st_mode)) throw NotRegularFileError(FileKind::Socket);
+  throw NotRegularFileError(FileKind::Device);
+}
 
-std::string DiskFileSource::ReadAll(const std::string& path, std::size_t limit) {
+std::string Read(const std::string& path, std::size_t limit, bool regularOnly) {
   if (path.empty()) FailWith(ENOENT);
   Descriptor file(OpenForReading(path));
 
   struct stat info {};
   if (fstat(file.Get(), &info) != 0) FailWith(errno);
   if (S_ISDIR(info.st_mode)) FailWith(EISDIR);
+  // Looked at again on the descriptor read from: the path may name another file by now.
+  if (regularOnly) RequireRegular(info);
   const bool pipe = S_ISFIFO(info.st_mode);
   if (!pipe) {
     // Only the pipe may stop at what is there now; every other file is read to its end.
@@ -59,4 +68,24 @@ std::string DiskFileSource::ReadAll(const std::string& path, std::size_t limit) 
   if (bytes.size() > limit) throw FileTooLargeError(limit);
   file.Close();
   return bytes;
+}
+
+}  // namespace
+
+std::string DiskFileSource::ReadAll(const std::string& path, std::size_t limit) {
+  return Read(path, limit, false);
+}
+
+std::string DiskFileSource::ReadRegular(const std::string& path, std::size_t limit) {
+  if (path.empty()) FailWith(ENOENT);
+  // The kind is first looked at through a descriptor that only names the file: opening a device
+  // for reading may already act (a tape rewinds, a terminal becomes the program's own), and a
+  // socket cannot be opened at all.
+  Descriptor named(open(path.c_str(), O_PATH | O_CLOEXEC));
+  if (named.Get() < 0) FailWith(errno);
+  struct stat info {};
+  if (fstat(named.Get(), &info) != 0) FailWith(errno);
+  RequireRegular(info);
+  named.Close();
+  return Read(path, limit, true);
 }

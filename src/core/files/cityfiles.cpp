@@ -71,10 +71,10 @@ enum class EdgeWeights { Unstated, Coordinates, Explicit };
 
 class TsplibReader {
  public:
-  TsplibReader(std::string_view text, bool utf8) : lines_(text), utf8_(utf8) {}
+  TsplibReader(std::string_view text, bool utf8) : text_(text), lines_(text), utf8_(utf8) {}
 
   CityFile Read() {
-    enum class Area { Keywords, Section, Skipped };
+    enum class Area { Keywords, Section, Matrix, Skipped };
     Area area = Area::Keywords;
     NodeSection* section = nullptr;
     std::string_view raw;
@@ -82,11 +82,15 @@ class TsplibReader {
       const std::string_view line = Trimmed(raw);
       const int number = lines_.Number();
       if (line.empty()) continue;
+      lastLine_ = number;
       // A data line never starts with a letter; a keyword always does.
       if (area != Area::Keywords && !IsLetter(line.front())) {
         if (area == Area::Section) NodeLine(*section, line, number);
+        // The matrix is not the plane the window draws; it is only counted.
+        if (area == Area::Matrix) matrix_.items += filetext::TokenCount(line);
         continue;
       }
+      if (area == Area::Matrix) matrix_.endLine = number;
       area = Area::Keywords;
       const KeywordLine key = SplitKeyword(line);
       if (key.keyword == "EOF") break;
@@ -94,8 +98,14 @@ class TsplibReader {
         section = key.keyword == "NODE_COORD_SECTION" ? &nodes_ : &display_;
         if (section->headerLine == 0) section->headerLine = number;
         area = Area::Section;
+      } else if (key.keyword == "EDGE_WEIGHT_SECTION" && matrix_.headerLine == 0) {
+        matrix_.headerLine = number;
+        matrix_.offset = lines_.Offset();
+        area = Area::Matrix;
       } else if (key.keyword == "EDGE_WEIGHT_SECTION" || key.keyword == "FIXED_EDGES_SECTION") {
         area = Area::Skipped;
+      } else if (key.keyword == "EDGE_WEIGHT_FORMAT") {
+        format_ = &filetext::MatrixFormatOf(key.value, number, utf8_);
       } else {
         Keyword(key, number);
       }
@@ -139,7 +149,7 @@ class TsplibReader {
     } else if (!IsTsplibKeyword(key.keyword)) {
       RefuseAt(line, "palavra-chave desconhecida " + Quoted(key.keyword, utf8_));
     }
-    // NAME, COMMENT, CAPACITY and the formats say nothing about where the cities lie.
+    // NAME, COMMENT, CAPACITY and EDGE_DATA_FORMAT say nothing about where the cities lie.
   }
 
   void NodeLine(NodeSection& section, std::string_view line, int number) {
@@ -175,7 +185,20 @@ class TsplibReader {
     }
   }
 
+  // A matrix of the wrong size is a file cut short or mistyped, whatever the window makes of its
+  // display positions; the reader of any size refuses it in the same words. Without DIMENSION the
+  // display section tells the cities.
+  void CheckMatrix() const {
+    if (weights_ != EdgeWeights::Explicit || matrix_.headerLine == 0) return;
+    if (format_ == nullptr || format_->function) return;
+    const std::int64_t n = dimension_ >= 0 ? dimension_ : display_.count;
+    if (n < 1) return;
+    filetext::CheckCount(text_, matrix_, filetext::CellCount(format_->cells, n),
+                         filetext::MatrixDemand(*format_, n), lastLine_);
+  }
+
   CityFile Result() const {
+    CheckMatrix();
     CheckSection(nodes_);
     CheckSection(display_);
     // Display positions are all an EXPLICIT file can show; the matrix itself is not the plane.
@@ -191,10 +214,14 @@ class TsplibReader {
     return file;
   }
 
+  std::string_view text_;
   Lines lines_;
   bool utf8_;
   int dimension_ = -1;  // -1 while not given
+  int lastLine_ = 0;    // the last line that is not blank, EOF's if it has one
   EdgeWeights weights_ = EdgeWeights::Unstated;
+  const filetext::MatrixFormat* format_ = nullptr;  // null while the file has none
+  filetext::Section matrix_{.name = "EDGE_WEIGHT_SECTION", .numbers = true};
   NodeSection nodes_{.name = "NODE_COORD_SECTION"};
   NodeSection display_{.name = "DISPLAY_DATA_SECTION"};
 };
@@ -221,19 +248,13 @@ std::string CityFileTooLargeText() {
 }
 
 CityFile ReadCityFileFrom(FileSource& source, const std::string& path) {
-  std::string bytes;
-  try {
-    bytes = source.ReadAll(path, CityFileByteLimit);
-  } catch (const FileTooLargeError&) {
-    // Refused as ReadCityFile refuses bytes over the limit, naming it, not as an input error.
-    throw CityFileError(CityFileTooLargeText());
-  }
-  return ReadCityFile(bytes);
+  return ReadCityFile(
+      filetext::DocumentBytes(source, path, CityFileByteLimit, CityFileTooLargeText()));
 }
 
 CityFile ReadCityFile(std::string_view bytes) {
   if (bytes.size() > CityFileByteLimit) Refuse(CityFileTooLargeText());
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  bytes = filetext::WithoutByteOrderMark(bytes);
   const bool utf8 = CheckedText(bytes, CityFileLineLimit);
 
   const std::string_view first = filetext::FirstContentLine(bytes);

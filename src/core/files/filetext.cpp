@@ -122,6 +122,38 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// --- The file as the user names it --------------------------------------------------------------
+
+std::string DocumentBytes(FileSource& source, const std::string& path, std::size_t limit,
+                          const std::string& tooLarge) {
+  try {
+    return source.ReadRegular(path, limit);
+  } catch (const FileTooLargeError&) {
+    // Refused as the readers refuse bytes over the limit, naming it, not as an input error.
+    Refuse(tooLarge);
+  } catch (const NotRegularFileError& error) {
+    // A pipe would read as whatever it holds at that moment, most often nothing, and then be
+    // refused as an empty file; the user needs to hear what the path names.
+    const char* kind = error.Kind() == FileKind::Pipe     ? "um pipe nomeado"
+                       : error.Kind() == FileKind::Socket ? "um socket"
+                                                          : "um dispositivo";
+    Refuse(std::string("Este caminho não é um arquivo comum (é ") + kind + ")");
+  }
+}
+
+std::string_view WithoutByteOrderMark(std::string_view bytes) {
+  // UTF-32's little-endian mark begins with UTF-16's, so it is looked for first.
+  if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+      bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
+    Refuse("Linha 1: o arquivo está em UTF-32; salve-o como UTF-8 ou ASCII");
+  }
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    Refuse("Linha 1: o arquivo está em UTF-16; salve-o como UTF-8 ou ASCII");
+  }
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  return bytes;
+}
+
 // --- Text ----------------------------------------------------------------------------------------
 
 // Checked before any parsing, so that no reader meets a byte it cannot show.
@@ -225,6 +257,87 @@ bool IsTsplibKeyword(std::string_view word) {
   return false;
 }
 
+// --- TSPLIB matrices and the counts of sections ------------------------------------------------
+
+namespace {
+
+constexpr MatrixFormat kMatrixFormats[] = {
+    {"FUNCTION", true, MatrixCells::All},
+    {"FULL_MATRIX", false, MatrixCells::All},
+    {"UPPER_ROW", false, MatrixCells::Upper},
+    {"LOWER_ROW", false, MatrixCells::Lower},
+    {"UPPER_DIAG_ROW", false, MatrixCells::UpperDiag},
+    {"LOWER_DIAG_ROW", false, MatrixCells::LowerDiag},
+    {"UPPER_COL", false, MatrixCells::Lower},
+    {"LOWER_COL", false, MatrixCells::Upper},
+    {"UPPER_DIAG_COL", false, MatrixCells::LowerDiag},
+    {"LOWER_DIAG_COL", false, MatrixCells::UpperDiag},
+};
+
+}  // namespace
+
+const MatrixFormat& MatrixFormatOf(std::string_view name, int line, bool utf8) {
+  for (const MatrixFormat& format : kMatrixFormats) {
+    if (format.name == name) return format;
+  }
+  RefuseAt(line, "EDGE_WEIGHT_FORMAT não suportado " + Quoted(name, utf8));
+}
+
+std::int64_t CellCount(MatrixCells cells, std::int64_t n) {
+  switch (cells) {
+    case MatrixCells::All:
+      return n * n;
+    case MatrixCells::Upper:
+    case MatrixCells::Lower:
+      return n * (n - 1) / 2;
+    case MatrixCells::UpperDiag:
+    case MatrixCells::LowerDiag:
+      break;
+  }
+  return n * (n + 1) / 2;
+}
+
+std::string MatrixDemand(const MatrixFormat& format, std::int64_t n) {
+  return "EDGE_WEIGHT_FORMAT " + std::string(format.name) + " de " + IntText(n) + " cidades pede " +
+         IntText(CellCount(format.cells, n));
+}
+
+std::int64_t TokenCount(std::string_view line) {
+  Tokens tokens(line);
+  std::string_view token;
+  std::int64_t count = 0;
+  while (tokens.Next(token)) ++count;
+  return count;
+}
+
+int LineOfItem(std::string_view text, const Section& section, std::int64_t index) {
+  Lines lines(text, section.offset, section.headerLine);
+  std::string_view raw;
+  std::int64_t seen = 0;
+  while (lines.Next(raw)) {
+    const std::string_view line = Trimmed(raw);
+    seen += section.numbers ? TokenCount(line) : (line.empty() ? 0 : 1);
+    if (seen > index) return lines.Number();
+  }
+  return lines.Number();
+}
+
+void CheckCount(std::string_view text, const Section& section, std::int64_t expected,
+                const std::string& demand, int lastLine) {
+  if (section.items == expected) return;
+  const std::string name(section.name);
+  const std::string found = section.numbers ? Counted(section.items, "número", "números")
+                                            : Counted(section.items, "cidade", "cidades");
+  if (section.items > expected) {
+    RefuseAt(LineOfItem(text, section, expected), name + " tem " + found + ", mas " + demand);
+  }
+  if (section.endLine == 0) {
+    Refuse("O arquivo termina na linha " + IntText(lastLine) + ": " + name + " tem " + found +
+           ", mas " + demand);
+  }
+  RefuseAt(section.endLine, name + " termina com " + found + ", mas " + demand);
+}
+
 // --- The program's report and plain lines --------------------------------------------------------
 
 namespace {
@@ -246,6 +359,18 @@ double Coordinate(std::string_view token, char separator, int line, bool utf8,
   }
   // A "-0" is the origin like any other zero.
   return value == 0 ? 0.0 : value;
+}
+
+// Whether Real would take the token, a value out of range included (Real names that itself).
+bool ReadsAsReal(std::string_view token) {
+  if (NonFiniteText(token) || !HasDigit(token)) return false;
+  try {
+    ParseReal(token, '.');
+  } catch (const ConversionError&) {
+    return false;
+  } catch (const FloatError&) {
+  }
+  return true;
 }
 
 bool IsCityTableHeader(std::string_view line) {
@@ -347,10 +472,32 @@ std::vector<City> PlainCities(std::string_view text, bool utf8, const CityRules&
     first = false;
     if (header) continue;
     if (cities.size() == rules.capacity) RefuseAt(number, TooManyCities(rules.capacity));
-    const double x = Coordinate(fields[0], '.', number, utf8, rules);
+    // Where the comma is the decimal mark, "0,5 0" reads as the values "0" and "5 0": a refusal
+    // that named the second alone would not show why. Looked into only once a value fails, so
+    // that the lines that read cost nothing more.
+    const bool commas =
+        line.find(';') == std::string_view::npos && line.find(',') != std::string_view::npos;
+    const auto withReason = [&](const std::string& reason) {
+      RefuseAt(number, reason + " em " + Quoted(line, utf8) +
+                           ": a vírgula é lida como separador das coordenadas; use o ponto como "
+                           "separador decimal");
+    };
+    const auto coordinate = [&](std::string_view field) {
+      try {
+        return Coordinate(field, '.', number, utf8, rules);
+      } catch (const CityFileError&) {
+        if (commas && !ReadsAsReal(field)) withReason("valor inválido " + Quoted(field, utf8));
+        throw;
+      }
+    };
+    const double x = coordinate(fields[0]);
     if (fields.size() < 2) RefuseAt(number, "falta a coordenada y");
-    const double y = Coordinate(fields[1], '.', number, utf8, rules);
-    if (fields.size() > 2) RefuseAt(number, "valor a mais " + Quoted(fields[2], utf8));
+    const double y = coordinate(fields[1]);
+    if (fields.size() > 2) {
+      const std::string extra = "valor a mais " + Quoted(fields[2], utf8);
+      if (commas) withReason(extra);
+      RefuseAt(number, extra);
+    }
     cities.push_back({x, y});
   }
   if (cities.empty()) Refuse(kNoCities);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "src/core/problem/citylist.h"
+#include "toolkit/plain/filesource.h"
 
 namespace filetext {
 
@@ -66,6 +67,17 @@ class Tokens {
   std::string_view line_;
   std::size_t at_ = 0;
 };
+
+// --- The file as the user names it --------------------------------------------------------------
+
+// The bytes of the file at `path`, read from the source as a file the user opens (ReadRegular): a
+// file over `limit` bytes is refused with `tooLarge`, a named pipe, a socket or a device with the
+// words for its kind; any other failure is the source's InOutError.
+std::string DocumentBytes(FileSource& source, const std::string& path, std::size_t limit,
+                          const std::string& tooLarge);
+// The text of a file without its UTF-8 byte order mark; a UTF-16 or UTF-32 file, told by its byte
+// order mark, is refused with the encoding to save it in instead.
+std::string_view WithoutByteOrderMark(std::string_view bytes);
 
 // --- Text and lines ------------------------------------------------------------------------------
 
@@ -132,6 +144,43 @@ struct KeywordLine {
 KeywordLine SplitKeyword(std::string_view line);
 // The keywords of a TSPLIB problem file (not those of tours or of other problems).
 bool IsTsplibKeyword(std::string_view word);
+
+// --- TSPLIB matrices and the counts of sections ------------------------------------------------
+
+// Which cells of a symmetric matrix an EDGE_WEIGHT_FORMAT lists, row by row. A column format lists
+// the transposed cells of the row format of the other triangle, and a symmetric matrix is its own
+// transpose, so each column format reads as that row format.
+enum class MatrixCells { All, Upper, Lower, UpperDiag, LowerDiag };
+struct MatrixFormat {
+  std::string_view name;
+  bool function;  // FUNCTION: no matrix, the distances come from a function
+  MatrixCells cells;
+};
+// The format of that name; refuses one that TSPLIB does not define, at the keyword's line.
+const MatrixFormat& MatrixFormatOf(std::string_view name, int line, bool utf8);
+// The numbers a matrix of n cities has in those cells.
+std::int64_t CellCount(MatrixCells cells, std::int64_t n);
+// "EDGE_WEIGHT_FORMAT FULL_MATRIX de 4 cidades pede 16", for CheckCount.
+std::string MatrixDemand(const MatrixFormat& format, std::int64_t n);
+
+std::int64_t TokenCount(std::string_view line);
+
+// A section of a TSPLIB file as a first pass over its lines finds it, before any of it is parsed.
+struct Section {
+  std::string_view name;
+  bool numbers = false;    // its items are the numbers of a matrix, not the lines of cities
+  int headerLine = 0;      // 0 while the file has none
+  std::size_t offset = 0;  // where its first line starts
+  std::int64_t items = 0;  // its data lines, or for a matrix its numbers
+  int endLine = 0;         // the keyword line after it; 0 when the file ends in it
+};
+// The line of the section's item `index`, from 0, which the first pass counted.
+int LineOfItem(std::string_view text, const Section& section, std::int64_t index);
+// Refuses a section that holds more or fewer items than `expected`, naming both counts: at the
+// item past the expected ones, or where the section ends (`lastLine`, the file's last line that
+// is not blank, when the file ends in it). `demand` says who asks how many.
+void CheckCount(std::string_view text, const Section& section, std::int64_t expected,
+                const std::string& demand, int lastLine);
 
 // --- The program's report and plain lines --------------------------------------------------------
 

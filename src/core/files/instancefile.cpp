@@ -20,6 +20,7 @@
 
 namespace {
 
+using Cells = filetext::MatrixCells;
 using filetext::Count;
 using filetext::CountText;
 using filetext::IsDigit;
@@ -28,6 +29,7 @@ using filetext::Lines;
 using filetext::Quoted;
 using filetext::Refuse;
 using filetext::RefuseAt;
+using filetext::Section;
 using filetext::Tokens;
 using filetext::Trimmed;
 
@@ -79,41 +81,7 @@ double Number(std::string_view token, int line, bool utf8) {
   return value == 0 ? 0.0 : value;
 }
 
-std::int64_t TokenCount(std::string_view line) {
-  Tokens tokens(line);
-  std::string_view token;
-  std::int64_t count = 0;
-  while (tokens.Next(token)) ++count;
-  return count;
-}
-
 // --- TSPLIB --------------------------------------------------------------------------------------
-
-enum class Format {
-  Function,
-  FullMatrix,
-  UpperRow,
-  LowerRow,
-  UpperDiagRow,
-  LowerDiagRow,
-  UpperCol,
-  LowerCol,
-  UpperDiagCol,
-  LowerDiagCol,
-};
-
-struct FormatName {
-  std::string_view name;
-  Format format;
-};
-
-constexpr FormatName kFormats[] = {
-    {"FUNCTION", Format::Function},           {"FULL_MATRIX", Format::FullMatrix},
-    {"UPPER_ROW", Format::UpperRow},          {"LOWER_ROW", Format::LowerRow},
-    {"UPPER_DIAG_ROW", Format::UpperDiagRow}, {"LOWER_DIAG_ROW", Format::LowerDiagRow},
-    {"UPPER_COL", Format::UpperCol},          {"LOWER_COL", Format::LowerCol},
-    {"UPPER_DIAG_COL", Format::UpperDiagCol}, {"LOWER_DIAG_COL", Format::LowerDiagCol},
-};
 
 struct TypeName {
   std::string_view name;
@@ -126,46 +94,6 @@ constexpr TypeName kTypes[] = {
     {"MAN_2D", EdgeWeightType::Man2d},      {"MAX_2D", EdgeWeightType::Max2d},
     {"EXPLICIT", EdgeWeightType::Explicit},
 };
-
-// Which cells a matrix format lists, row by row. A column format lists the transposed cells of
-// the row format of the other triangle, and a symmetric matrix is its own transpose, so each
-// column format reads as that row format.
-enum class Cells { All, Upper, Lower, UpperDiag, LowerDiag };
-
-Cells CellsOf(Format format) {
-  switch (format) {
-    case Format::UpperRow:
-    case Format::LowerCol:
-      return Cells::Upper;
-    case Format::LowerRow:
-    case Format::UpperCol:
-      return Cells::Lower;
-    case Format::UpperDiagRow:
-    case Format::LowerDiagCol:
-      return Cells::UpperDiag;
-    case Format::LowerDiagRow:
-    case Format::UpperDiagCol:
-      return Cells::LowerDiag;
-    case Format::Function:
-    case Format::FullMatrix:
-      break;
-  }
-  return Cells::All;
-}
-
-std::int64_t CellCount(Cells cells, std::int64_t n) {
-  switch (cells) {
-    case Cells::All:
-      return n * n;
-    case Cells::Upper:
-    case Cells::Lower:
-      return n * (n - 1) / 2;
-    case Cells::UpperDiag:
-    case Cells::LowerDiag:
-      break;
-  }
-  return n * (n + 1) / 2;
-}
 
 // The cells of a format in the order the file lists them.
 class CellWalk {
@@ -222,15 +150,6 @@ class CellWalk {
   std::int64_t j_ = 0;
 };
 
-// A section as the first pass finds it.
-struct Section {
-  std::string_view name;
-  int headerLine = 0;      // 0 while the file has none
-  std::size_t offset = 0;  // where its first line starts
-  std::int64_t items = 0;  // its data lines, or for the matrix its numbers
-  int endLine = 0;         // the keyword line after it; 0 when the file ends in it
-};
-
 class TsplibInstanceReader {
  public:
   TsplibInstanceReader(std::string_view text, bool utf8) : text_(text), utf8_(utf8) {}
@@ -266,7 +185,7 @@ class TsplibInstanceReader {
       lastLine_ = number;
       // A data line never starts with a letter; a keyword always does.
       if (area != Area::Keywords && !IsLetter(line.front())) {
-        if (area == Area::Section) open->items += open == &weights_ ? TokenCount(line) : 1;
+        if (area == Area::Section) open->items += open->numbers ? filetext::TokenCount(line) : 1;
         continue;
       }
       if (open != nullptr) open->endLine = number;
@@ -329,15 +248,8 @@ class TsplibInstanceReader {
       }
       RefuseAt(line, "EDGE_WEIGHT_TYPE não suportado " + Quoted(value, utf8_));
     } else if (key.keyword == "EDGE_WEIGHT_FORMAT") {
-      for (const FormatName& format : kFormats) {
-        if (format.name == value) {
-          format_ = format.format;
-          formatName_ = format.name;
-          formatLine_ = line;
-          return;
-        }
-      }
-      RefuseAt(line, "EDGE_WEIGHT_FORMAT não suportado " + Quoted(value, utf8_));
+      format_ = &filetext::MatrixFormatOf(value, line, utf8_);
+      formatLine_ = line;
     } else if (key.keyword == "NODE_COORD_TYPE") {
       if (value == "THREED_COORDS") RefuseAt(line, kThreeDimensions);
       if (value != "TWOD_COORDS" && value != "NO_COORDS") {
@@ -355,34 +267,12 @@ class TsplibInstanceReader {
 
   // --- Counts ---
 
-  // The line of the section's item `index`, from 0, which the first pass counted.
   int LineOfItem(const Section& section, std::int64_t index) const {
-    Lines lines(text_, section.offset, section.headerLine);
-    std::string_view raw;
-    std::int64_t seen = 0;
-    while (lines.Next(raw)) {
-      const std::string_view line = Trimmed(raw);
-      seen += &section == &weights_ ? TokenCount(line) : (line.empty() ? 0 : 1);
-      if (seen > index) return lines.Number();
-    }
-    return lines.Number();
+    return filetext::LineOfItem(text_, section, index);
   }
 
-  // A section holds exactly what the file's header asks of it; `demand` says who asks how many.
   void CheckCount(const Section& section, std::int64_t expected, const std::string& demand) const {
-    const std::string name(section.name);
-    const std::string found = &section == &weights_
-                                  ? filetext::Counted(section.items, "número", "números")
-                                  : filetext::Counted(section.items, "cidade", "cidades");
-    if (section.items == expected) return;
-    if (section.items > expected) {
-      RefuseAt(LineOfItem(section, expected), name + " tem " + found + ", mas " + demand);
-    }
-    if (section.endLine == 0) {
-      Refuse("O arquivo termina na linha " + Text(lastLine_) + ": " + name + " tem " + found +
-             ", mas " + demand);
-    }
-    RefuseAt(section.endLine, name + " termina com " + found + ", mas " + demand);
+    filetext::CheckCount(text_, section, expected, demand, lastLine_);
   }
 
   std::string DimensionDemand() const { return "DIMENSION pede " + Text(dimension_); }
@@ -491,15 +381,12 @@ class TsplibInstanceReader {
                    Text(static_cast<std::int64_t>(InstanceMatrixByteLimit)) + " bytes)");
     }
     if (formatLine_ == 0) Refuse("O arquivo EXPLICIT não diz EDGE_WEIGHT_FORMAT");
-    if (format_ == Format::Function) {
+    if (format_->function) {
       RefuseAt(formatLine_, "EDGE_WEIGHT_FORMAT FUNCTION não dá a matriz de EXPLICIT");
     }
     if (weights_.headerLine == 0) Refuse("O arquivo EXPLICIT não tem EDGE_WEIGHT_SECTION");
-    const Cells cells = CellsOf(format_);
-    const std::int64_t expected = CellCount(cells, n);
-    CheckCount(weights_, expected,
-               "EDGE_WEIGHT_FORMAT " + std::string(formatName_) + " de " + Text(n) +
-                   " cidades pede " + Text(expected));
+    const Cells cells = format_->cells;
+    CheckCount(weights_, filetext::CellCount(cells, n), filetext::MatrixDemand(*format_, n));
     const Section* shown = display_.headerLine != 0 ? &display_
                            : nodes_.headerLine != 0 ? &nodes_
                                                     : nullptr;
@@ -519,7 +406,7 @@ class TsplibInstanceReader {
     CellWalk walk(cells, n);
     Lines lines(text_, weights_.offset, weights_.headerLine);
     std::string_view raw;
-    const std::int64_t expected = CellCount(cells, n);
+    const std::int64_t expected = filetext::CellCount(cells, n);
     std::int64_t read = 0;
     while (read < expected && lines.Next(raw)) {
       const int number = lines.Number();
@@ -552,14 +439,13 @@ class TsplibInstanceReader {
   int dimensionLine_ = 0;  // 0 while the file has no DIMENSION
   EdgeWeightType type_ = EdgeWeightType::Euc2d;
   int typeLine_ = 0;
-  Format format_ = Format::Function;
-  std::string_view formatName_;
+  const filetext::MatrixFormat* format_ = nullptr;  // null while the file has none
   int formatLine_ = 0;
   bool fixedEdges_ = false;
   int lastLine_ = 0;  // the last line that is not blank, EOF's if it has one
   Section nodes_{.name = "NODE_COORD_SECTION"};
   Section display_{.name = "DISPLAY_DATA_SECTION"};
-  Section weights_{.name = "EDGE_WEIGHT_SECTION"};
+  Section weights_{.name = "EDGE_WEIGHT_SECTION", .numbers = true};
 };
 
 // --- The report and plain lines ------------------------------------------------------------------
@@ -591,7 +477,7 @@ std::string InstanceFileTooLargeText() {
 
 Instance ReadInstance(std::string_view bytes) {
   if (bytes.size() > InstanceFileByteLimit) Refuse(InstanceFileTooLargeText());
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  bytes = filetext::WithoutByteOrderMark(bytes);
   const bool utf8 = filetext::CheckedText(bytes, InstanceFileLineLimit);
 
   const std::string_view first = filetext::FirstContentLine(bytes);
@@ -605,13 +491,8 @@ Instance ReadInstance(std::string_view bytes) {
 }
 
 Instance ReadInstanceFrom(FileSource& source, const std::string& path) {
-  std::string bytes;
-  try {
-    bytes = source.ReadAll(path, InstanceFileByteLimit);
-  } catch (const FileTooLargeError&) {
-    Refuse(InstanceFileTooLargeText());
-  }
-  Instance instance = ReadInstance(bytes);
+  Instance instance = ReadInstance(
+      filetext::DocumentBytes(source, path, InstanceFileByteLimit, InstanceFileTooLargeText()));
   if (instance.Name.empty()) instance.Name = TsplibName(path);
   return instance;
 }

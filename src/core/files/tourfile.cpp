@@ -29,7 +29,7 @@ std::string Text(std::int64_t value) {
 std::vector<std::int32_t> ReadTour(std::string_view bytes, std::int32_t cities) {
   if (cities < 1) throw RangeError();
   if (bytes.size() > InstanceFileByteLimit) Refuse(InstanceFileTooLargeText());
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  bytes = filetext::WithoutByteOrderMark(bytes);
   const bool utf8 = filetext::CheckedText(bytes, InstanceFileLineLimit);
   const std::string instanceCities = "a instância tem " + Text(cities);
 
@@ -102,11 +102,7 @@ std::vector<std::int32_t> ReadTour(std::string_view bytes, std::int32_t cities) 
 
 std::vector<std::int32_t> ReadTourFrom(FileSource& source, const std::string& path,
                                        std::int32_t cities) {
-  std::string bytes;
-  try {
-    bytes = source.ReadAll(path, InstanceFileByteLimit);
-  } catch (const FileTooLargeError&) {
-    Refuse(InstanceFileTooLargeText());
-  }
-  return ReadTour(bytes, cities);
+  return ReadTour(
+      filetext::DocumentBytes(source, path, InstanceFileByteLimit, InstanceFileTooLargeText()),
+      cities);
 }
