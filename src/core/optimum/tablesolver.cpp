@@ -157,11 +157,21 @@ class TableSolver {
       if (ShouldStop()) return false;
       Node node = open_.top();
       open_.pop();
-      if (Prunes(node.Bound)) continue;
-      current_ = node.Bound;
-      if (!Process(node, processed == 0)) return false;
+      // A dive goes on into one child while the other waits: from one node to the next the LP's
+      // basis then needs few changes.
+      for (bool dive = true; dive;) {
+        if (Prunes(node.Bound)) break;
+        current_ = node.Bound;
+        if (!Process(node, processed == 0, dive)) return false;
+        if (++processed % kPurgeEvery == 0) PurgeCuts();
+        if (!dive) break;
+        node = std::move(dive_);
+        if (ShouldStop()) {
+          open_.push(std::move(node));
+          return false;
+        }
+      }
       current_ = DBL_MAX;
-      if (++processed % kPurgeEvery == 0) PurgeCuts();
     }
     return true;
   }
@@ -648,8 +658,11 @@ class TableSolver {
     return tour;
   }
 
-  // False when GLPK gives up or the time is out.
-  bool Process(const Node& node, bool root) {
+  // False when GLPK gives up or the time is out. With `dive` true on entry, the child nearer the
+  // LP's value is left in dive_ instead of the queue, and `dive` says whether there is one.
+  bool Process(const Node& node, bool root, bool& dive) {
+    const bool diving = dive;
+    dive = false;
     Apply(node);
     double bound = node.Bound;
     for (;;) {
@@ -685,10 +698,16 @@ class TableSolver {
         if (static_cast<int>(tour.size()) == n_) Offer(std::move(tour));
         return true;
       }
-      for (const int value : {1, 0}) {
+      const int nearer = x[static_cast<std::size_t>(branch - 1)] >= 0.5 ? 1 : 0;
+      for (const int value : {nearer, 1 - nearer}) {
         Node child{bound, node.Depth + 1, node.Fixed};
         child.Fixed.emplace_back(branch, value);
-        open_.push(std::move(child));
+        if (diving && !dive) {
+          dive_ = std::move(child);
+          dive = true;
+        } else {
+          open_.push(std::move(child));
+        }
       }
       return true;
     }
@@ -708,6 +727,7 @@ class TableSolver {
   std::vector<Cut> cuts_;                  // row n + 1 + c is cuts_[c]
   std::vector<int> applied_;               // the columns the node in the LP fixes
   std::priority_queue<Node> open_;
+  Node dive_;                  // the next node of a dive
   double current_ = -DBL_MAX;  // the bound of the node under way
   glp_prob* lp_ = nullptr;
   std::vector<int> incumbent_;  // 0-based cities
