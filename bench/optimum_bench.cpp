@@ -64,7 +64,7 @@ BENCHMARK(BM_OptimumOliver30)->Unit(benchmark::kMillisecond)->UseRealTime();
 // instance in neither leaves an empty table.
 EdgeTable TsplibTable(const std::string& name) {
   DiskFileSource source;
-  for (const std::string folder :
+  for (const std::string& folder :
        {std::string(VOREL_INSTANCES_DIR), std::string(VOREL_SHARED_INSTANCES_DIR)}) {
     if (folder.empty()) continue;
     try {
