@@ -66,13 +66,17 @@ class CitySet {
   std::array<std::uint64_t, kWords> words_{};
 };
 
-// x(E(H)) + x(teeth) <= Rhs: a subtour cut without teeth, a blossom with them. A tooth has one end
-// in H, so no column counts twice.
+// A subtour cut as x(delta(H)) >= 2, whose row holds only the few edges that leave H; a blossom as
+// x(E(H)) + x(teeth) <= Rhs. A tooth has one end in H, so no column counts twice.
 struct Cut {
   CitySet H;
   std::vector<int> Cities;  // H's cities
   std::vector<int> Teeth;   // columns
   double Rhs = 0;
+  bool Crossing = false;  // the subtour cut's form
+
+  // Whether edge a-b, not a tooth, is in the row.
+  bool Counts(int a, int b) const { return Crossing ? H.Has(a) != H.Has(b) : H.Has(a) && H.Has(b); }
 };
 
 struct Node {
@@ -303,7 +307,7 @@ class TableSolver {
       index.assign({0, a + 1, b + 1});
       value.assign({0, 1, 1});
       for (std::size_t c = 0; c < cuts_.size(); ++c) {
-        if (cuts_[c].H.Has(a) && cuts_[c].H.Has(b)) {
+        if (cuts_[c].Counts(a, b)) {
           index.push_back(n_ + 1 + static_cast<int>(c));
           value.push_back(1);
         }
@@ -315,12 +319,10 @@ class TableSolver {
   void AddCut(Cut cut) {
     std::vector<int> index{0};
     std::vector<double> value{0};
-    for (std::size_t p = 0; p < cut.Cities.size(); ++p) {
-      for (std::size_t q = p + 1; q < cut.Cities.size(); ++q) {
-        if (const int column = ColumnOf(cut.Cities[p], cut.Cities[q]); column != 0) {
-          index.push_back(column);
-          value.push_back(1);
-        }
+    for (std::size_t j = 0; j < ends_.size(); ++j) {
+      if (cut.Counts(ends_[j].first, ends_[j].second)) {
+        index.push_back(static_cast<int>(j) + 1);
+        value.push_back(1);
       }
     }
     for (const int column : cut.Teeth) {
@@ -329,7 +331,11 @@ class TableSolver {
     }
     const int row = glp_add_rows(lp_, 1);
     glp_set_mat_row(lp_, row, static_cast<int>(index.size()) - 1, index.data(), value.data());
-    glp_set_row_bnds(lp_, row, GLP_UP, 0, cut.Rhs);
+    if (cut.Crossing) {
+      glp_set_row_bnds(lp_, row, GLP_LO, 2, 0);
+    } else {
+      glp_set_row_bnds(lp_, row, GLP_UP, 0, cut.Rhs);
+    }
     cuts_.push_back(std::move(cut));
   }
 
@@ -402,7 +408,7 @@ class TableSolver {
     return parent;
   }
 
-  // A subtour cut on the smaller side of `set`, whose row is shorter; both sides give the same.
+  // The subtour cut of `set` on its smaller side, so that both sides of one cut read alike.
   Cut SubtourCut(const CitySet& set) const {
     Cut cut;
     int inside = 0;
@@ -411,7 +417,7 @@ class TableSolver {
     for (int c = 0; c < n_; ++c) {
       if (set.Has(c) != flip) cut.H.Add(c), cut.Cities.push_back(c);
     }
-    cut.Rhs = static_cast<double>(cut.Cities.size()) - 1;
+    cut.Crossing = true;
     return cut;
   }
 
@@ -566,7 +572,7 @@ class TableSolver {
         double rc =
             W(a, b) - degree[static_cast<std::size_t>(a)] - degree[static_cast<std::size_t>(b)];
         for (const auto& [cut, dual] : active) {
-          if (cut->H.Has(a) && cut->H.Has(b)) rc -= dual;
+          if (cut->Counts(a, b)) rc -= dual;
         }
         each(a, b, rc);
       }
