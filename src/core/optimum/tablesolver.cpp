@@ -27,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double kCutSlack = 1e-6;
 // An LP value this close to 0 or 1 counts as that value.
 constexpr double kIntegral = 1e-6;
-// Relative room given to an LP bound before it prunes, and taken off the bound reported.
+// Relative room given to the LP bound of real lengths before it prunes.
 constexpr double kBoundTolerance = 1e-9;
 // How far an LP's value may stray from the exact one, relative to it: GLPK's own tolerances on
 // the reduced costs, summed over the edges of a tour.
