@@ -127,7 +127,7 @@ BENCHMARK_CAPTURE(BM_OptimumTsplib, d198, "d198", 15780)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Minutes: left out of the test command's smoke run.
+// A minute or more: left out of the test command's smoke run.
 void BM_OptimumSi175(benchmark::State& bench) {
   ProveTsplib(bench, "si175", 21407);
 }

@@ -33,8 +33,8 @@ cmake --build build-nooptimum -j "$jobs" --target no_optimum_tests vorel-cli
 
 echo "== benchmark smoke run"
 # The long trials' memory benchmark and that of a history of ten million iterations take minutes,
-# the experiment of every algorithm some ten seconds and the proof of si175 minutes: they run only
-# when asked for.
+# the experiment of every algorithm some ten seconds and the proof of si175 over a minute: they
+# run only when asked for.
 ./build-test/bench/vorel_bench --benchmark_min_time=0.01 \
   --benchmark_filter='-BM_CliMemory|BM_HistoryMemory|BM_CliOliver30Algorithm|BM_CliRandom42|BM_OptimumSi175' >/dev/null
 ./build-test/bench/vorel_widget_bench --benchmark_min_time=0.01 >/dev/null

@@ -163,13 +163,20 @@ TEST(CliEscalaProgram, RunsAShippedInstanceWithItsGapTourAndPicture) {
   EXPECT_NE(explicitProved.out.find("ótimo               1610.00\n"), std::string::npos)
       << explicitProved.out;
 
+  // Beyond 200 cities, refused before any trial runs.
+  const Ended large = Run({kInstances + "/pr1002.tsp", "--otimo", "--iteracoes", "3"});
+  EXPECT_EQ(large.status, 2);
+  EXPECT_EQ(large.err,
+            "vorel-cli: --otimo: o ótimo provado vai até 200 cidades; use --otimo-conhecido L\n");
+  EXPECT_EQ(large.out, "");
+
   const Ended refused = Run({kInstances + "/eil51.tsp", "--algoritmo", "acs"});
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.err, "vorel-cli: --algoritmo acs: ainda não disponível no motor escala\n");
 }
 
-// --otimo on an instance that takes minutes: its time limit gives the line of the bound, and
-// Ctrl-C ends the solve at once.
+// --otimo on an instance that takes a minute or more: its time limit gives the line of the bound,
+// and Ctrl-C ends the solve at once.
 TEST(CliEscalaProgram, TheProofCutShortByItsLimitOrAStop) {
   DiskFileSource source;
   const Instance slow = ReadInstanceFrom(source, kInstances + "/si175.tsp");
