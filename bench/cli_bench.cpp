@@ -38,7 +38,8 @@ BENCHMARK(BM_CliOliver30Experiment)
     ->UseRealTime();
 
 // Oliver30, 10 trials of 5000 iterations on one job, BETA 5, each algorithm with its authors'
-// settings: AS and EAS P 0.5, Q 1, 30 ants; MMAS P 0.98, 30 ants; ACS P 0.9, q0 0.9, 10 ants.
+// settings: AS and EAS P 0.5, Q 1, 30 ants; MMAS P 0.98, 30 ants; ACS P 0.9, q0 0.9, 10 ants;
+// BWAS P 0.8, Q 1, 30 ants.
 // Some ten seconds in all, so the smoke run of the benchmarks leaves it out.
 // With 2-opt (the second argument 1) each trial also counts the first iteration at the optimum.
 void BM_CliOliver30Algorithm(benchmark::State& bench) {
@@ -65,6 +66,11 @@ void BM_CliOliver30Algorithm(benchmark::State& bench) {
       options.Colony.P = 0.9;
       options.Colony.Q0 = 0.9;
       options.Colony.AntCount = 10;
+      break;
+    case AlgorithmKind::BWAS:
+      options.Colony.P = 0.8;
+      options.Colony.Q = 1;
+      options.Colony.AntCount = 30;
       break;
   }
   const CityList cities = ListOf(kOliver30);

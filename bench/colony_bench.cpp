@@ -49,16 +49,24 @@ void BM_TickOliver30(benchmark::State& bench) {
 BENCHMARK(BM_TickOliver30)->Unit(benchmark::kMicrosecond);
 
 // One iteration of each algorithm at the capacity, 42 ants, after 50 iterations; each with its
-// published persistence. The targets: MMAS and ACS at most 1.3 times AS.
+// published persistence. The targets: MMAS and ACS at most 1.3 times AS. BWAS, vorel-cli's only,
+// has no target; it is measured beside them.
 void BM_IterationAlgorithm(benchmark::State& bench) {
   const auto kind = static_cast<AlgorithmKind>(bench.range(0));
-  const double persistence[] = {0.5, 0.5, 0.98, 0.9};
+  const double persistence[] = {0.5, 0.5, 0.98, 0.9, 0.9, 0.8};
+  constexpr LocalSearch kSearches[] = {LocalSearch::None, LocalSearch::TwoOpt,
+                                       LocalSearch::TwoOptOrOpt};
   auto made = MakeContext();
   ProblemState& state = made->context.Problem;
   Configure(state, ScatteredCities(42, 1),
             {.P = persistence[static_cast<int>(kind)], .AntCount = CityCapacity});
   state.Algorithm = kind;
-  state.Search = bench.range(1) != 0 ? LocalSearch::TwoOpt : LocalSearch::None;
+  state.Search = kSearches[bench.range(1)];
+  if (kind == AlgorithmKind::BWAS) {
+    // Its recommended deposit and a start trail near 1 / (rho L_nn) on this map.
+    state.Q = 1;
+    state.C = 0.01;
+  }
   StartAlgorithmRun(state, made->context.Rules);
   for (int tick = 0; tick < 50; ++tick) {
     RunIteration(state, made->context.Colony, made->context.Rules, made->context.Random);
@@ -69,9 +77,10 @@ void BM_IterationAlgorithm(benchmark::State& bench) {
   }
   bench.SetLabel(AlgorithmName(state) + ", 42 cities, 42 ants");
 }
-// With 2-opt (the second argument 1), the target: at most one AS iteration more than without.
+// With 2-opt (the second argument 1), the target: at most one AS iteration more than without;
+// 2 is 2-opt with Or-opt, vorel-cli's only, measured beside it.
 BENCHMARK(BM_IterationAlgorithm)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 5}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
 
 // Exponents that are not whole numbers take the logarithm and exponential in every weight.

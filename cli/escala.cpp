@@ -36,6 +36,7 @@ EscalaSettings EscalaSettingsFor(const CliOptions& options, int threads) {
   if (!options.WasGiven("--formigas")) colony.AntCount = EscalaDefaultAnts;
   settings.Build = options.Construction == CliConstruction::Complete ? Construction::Complete
                                                                      : Construction::Focused;
+  settings.RankWeight = options.Colony.RankWeight;
   settings.Neighbours = static_cast<std::int32_t>(options.Neighbours);
   settings.Threads = threads;
   // With a time, the iterations are unbounded unless they were given.
@@ -90,14 +91,6 @@ namespace {
 std::string Gap(double length, std::optional<double> optimum) {
   if (!optimum || !(*optimum > 0)) return {};
   return " (" + GapText(length, *optimum) + ")";
-}
-
-std::string EscalaTrialLine(const TrialResult& result, std::optional<double> optimum) {
-  std::string line = "ensaio " + IntText(result.Trial) + ": melhor " + Fixed2(result.Best) +
-                     Gap(result.Best, optimum) + " na iteração " + IntText(result.BestIteration) +
-                     " aos " + Fixed2(result.BestSeconds) + " s, " + Fixed2(result.Seconds) + " s";
-  if (result.Interrupted) line += " (interrompido)";
-  return line;
 }
 
 // The history of every trial with the time of each iteration.

@@ -62,6 +62,7 @@ std::string EscalaParametersKey(const CliOptions& options, const EscalaSettings&
   std::string key = ColonyKey(c, rule);
   if (rule.ReadsRankWeight) key += " w=" + IntText(c.RankWeight);
   if (rule.ReadsElitists && c.Elitists >= 0) key += " e=" + ShortestText(c.Elitists);
+  if (rule.ReadsQ0) key += " q0=" + ShortestText(c.Q0);
   key += std::string(" busca=") +
          (c.Search == LocalSearch::None ? "nenhuma" : LocalSearchName(c.Search));
   key += std::string(" construcao=") +
@@ -92,5 +93,6 @@ std::string ParametersKey(const CliOptions& options, const CityList& cities) {
   if (rule.ReadsElitists) {
     key += " e=" + ShortestText(c.Elitists < 0 ? cities.Count() : c.Elitists);
   }
+  if (rule.ReadsRankWeight) key += " w=" + IntText(c.RankWeight);
   return key + " iteracoes=" + IntText(options.Iterations);
 }

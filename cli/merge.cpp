@@ -16,7 +16,7 @@ namespace {
 
 // Trials files of up to some millions of trials; anything beyond is not one.
 constexpr std::size_t kTrialsFileLimit = std::size_t{1} << 30U;
-constexpr std::size_t kColumns = 11;
+constexpr std::size_t kColumns = 12;
 
 std::string SpanText(const TrialSpan& span) {
   return span.First == span.Last ? IntText(span.First)
@@ -66,7 +66,8 @@ struct Row {
 // The line's fault, or nothing when `row` holds it.
 std::optional<std::string> ReadRow(std::string_view line, Row& row) {
   const std::vector<std::string_view> fields = Split(line, ',');
-  if (fields.size() != kColumns) {
+  // The files written before the time of the best had its column lack the last one.
+  if (fields.size() != kColumns && fields.size() != kColumns - 1) {
     return IntText(static_cast<std::int64_t>(fields.size())) + " colunas em vez de " +
            IntText(kColumns);
   }
@@ -108,6 +109,14 @@ std::optional<std::string> ReadRow(std::string_view line, Row& row) {
     row.Columns.Optimum = optimum;
   }
   row.Columns.Engine = fields[10];
+  r.BestSeconds.reset();
+  if (fields.size() == kColumns && !fields[11].empty()) {
+    double seconds = 0;
+    if (!ReadNumber(fields[11], seconds) || seconds < 0) {
+      return "segundos_do_melhor " + quoted(fields[11]) + " não é um número";
+    }
+    r.BestSeconds = seconds;
+  }
   return std::nullopt;
 }
 
@@ -205,12 +214,14 @@ class Merger {
       ++number;
       if (line.ends_with('\r')) line.remove_suffix(1);
       if (!header) {
-        if (line != TrialsCsvHeader) return Fault(file, NoHeaderText(line));
+        if (line != TrialsCsvHeader && line != PreviousTrialsCsvHeader) {
+          return Fault(file, NoHeaderText(line));
+        }
         header = true;
         continue;
       }
       // Files joined end to end keep their headers; empty lines say nothing.
-      if (line.empty() || line == TrialsCsvHeader) continue;
+      if (line.empty() || line == TrialsCsvHeader || line == PreviousTrialsCsvHeader) continue;
       if (auto fault = AddRow(line, {file, number})) return fault;
     }
     if (!header) return Fault(file, NoHeaderText(""));
@@ -299,7 +310,13 @@ std::string SummaryOutput(const MergedTrials& merged) {
   std::string out;
   if (!merged.Columns.Engine.empty()) out = "motor: " + merged.Columns.Engine + "\n";
   out += AlgorithmLine(merged.Columns.Algorithm) + "\n";
-  for (const TrialResult& result : merged.Results) out += TrialLine(result) + "\n";
+  // Each engine's own trial lines, as its run printed them.
+  const bool escala = IsEscalaEngine(merged.Columns.Engine);
+  for (const TrialResult& result : merged.Results) {
+    out += (escala && result.Error.empty() ? EscalaTrialLine(result, merged.Columns.Optimum)
+                                           : TrialLine(result)) +
+           "\n";
+  }
   out += "\n" + SummaryTable(merged.Results, merged.Columns.Optimum);
   const std::string missing = MissingTrialsText(merged.Missing);
   if (!missing.empty()) out += missing + "\n";

@@ -5,10 +5,12 @@
 #include <map>
 #include <set>
 
+#include "src/core/exact/algorithms.h"
 #include "src/core/optimum/optimum.h"
 #include "src/core/problem/setup.h"
 #include "src/core/rules/parametercheck.h"
 #include "src/core/rules/ruletable.h"
+#include "src/core/search/twoopt.h"
 #include "src/core/support/support.h"
 
 namespace {
@@ -274,14 +276,24 @@ bool CliOptions::WasGiven(const std::string& option) const {
 
 std::string CliSynopsis() {
   const auto all = [](const RuleTraits&) { return true; };
-  return Wrapped("uso: vorel-cli ARQUIVO ", 17,
-                 "[--motor exato|escala] [--distancias arquivo|euclidiana] [--algoritmo " +
-                     RuleList(all, "|", "|") +
-                     "] [--2opt] [--busca-local L] [--alfa A] [--beta B] [--q Q] [--p P] "
-                     "[--formigas M] [--c C] [--q0 Q0] [--e E] [--w W] [--construcao "
-                     "completa|focada] [--candidatos K] [--vizinhos K] [--iteracoes K] [--tempo S] "
-                     "[--alvo L] [--ensaios R] [--primeiro-ensaio R0] [--tarefas J] "
-                     "[--csv PREFIXO] [--otimo] [--otimo-conhecido L] [--rota ARQ] [--svg ARQ]") +
+  std::string options =
+      "[--motor exato|escala] [--distancias arquivo|euclidiana] [--algoritmo " +
+      RuleList(all, "|", "|") +
+      "] [--2opt] [--busca-local L] [--alfa A] [--beta B] [--q Q] [--p P] "
+      "[--formigas M] [--c C] [--q0 Q0] [--e E] [--w W] [--construcao "
+      "completa|focada] [--candidatos K] [--vizinhos K] [--iteracoes K] [--tempo S] "
+      "[--alvo L] [--ensaios R] [--primeiro-ensaio R0] [--tarefas J] "
+      "[--csv PREFIXO] [--otimo] [--otimo-conhecido L] [--rota ARQ] [--svg ARQ]";
+  // An option and its value stay on one line: the spaces inside brackets do not break.
+  constexpr char kKeep = '\x01';
+  int depth = 0;
+  for (char& c : options) {
+    depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+    if (c == ' ' && depth > 0) c = kKeep;
+  }
+  std::string synopsis = Wrapped("uso: vorel-cli ARQUIVO ", 17, options);
+  std::replace(synopsis.begin(), synopsis.end(), kKeep, ' ');
+  return synopsis +
          "     vorel-cli --resumo ARQ-trials.csv... [--primeiro-ensaio R0] [--ensaios R]\n"
          "                 [--csv PREFIXO]\n";
 }
@@ -320,8 +332,11 @@ std::string CliHelp() {
                    "melhora o percurso de cada formiga com 2-opt; o mesmo que --busca-local "
                    "2opt") +
          HelpEntry("--busca-local L",
-                   "nenhuma, 2opt, oropt ou 2opt+oropt, sobre os --vizinhos de cada cidade; "
-                   "padrão nenhuma no motor exato e 2opt+oropt no escala") +
+                   "nenhuma, 2opt, oropt ou 2opt+oropt, sobre os --vizinhos de cada cidade (no "
+                   "motor exato, os " +
+                       IntText(TwoOptNeighbours) +
+                       " mais próximos, e 2opt é o da janela); padrão nenhuma no motor exato e "
+                       "2opt+oropt no escala") +
          HelpEntry("--alfa A", "expoente da trilha; padrão 1") +
          HelpEntry("--beta B", "expoente da visibilidade 1/distância; padrão 1") +
          HelpEntry("--q Q",
@@ -383,7 +398,25 @@ std::string CliHelp() {
                      RuleList(ignoresQ, ", ", " e ") + ", --q0 fora de " +
                      RuleList(readsQ0, ", ", " e ") + ", --e fora de " +
                      RuleList(readsE, ", ", " e ") + ", --w fora de " +
-                     RuleList(readsW, ", ", " e ") + ". Seus valores são verificados mesmo assim.");
+                     RuleList(readsW, ", ", " e ") +
+                     ". Seus valores são verificados mesmo assim.") +
+         "\n" +
+         Wrapped("", 0,
+                 "Em bwas só o melhor percurso do ensaio deposita, Q / comprimento; as arestas do "
+                 "pior percurso da iteração que o melhor não tem evaporam de novo; a cada "
+                 "iteração, em média " +
+                     ShortestText(BwasMutationChance) +
+                     " M / 2 cidades têm uma aresta mudada para mais ou para menos em até " +
+                     ShortestText(BwasMutationScale) +
+                     " vezes a trilha média do melhor percurso, força que cresce ao longo de " +
+                     IntText(BwasMutationRamp) +
+                     " iterações; e a trilha volta à inicial (C; no motor escala, Q/((1-P)L) com "
+                     "L o percurso inicial) quando o pior percurso difere do melhor em menos "
+                     "de " +
+                     ShortestText(BwasRestartShare * 100) +
+                     " % das arestas (no motor escala com --construcao focada, das arestas que "
+                     "uma formiga pode mudar). Os valores recomendados de bwas são --p 0.8, --q 1 "
+                     "e --c 5/L, com L o percurso do vizinho mais próximo.");
 }
 
 std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::string>& arguments,
@@ -504,7 +537,6 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
       constexpr LocalSearch kSearches[] = {LocalSearch::None, LocalSearch::TwoOpt,
                                            LocalSearch::OrOpt, LocalSearch::TwoOptOrOpt};
       colony.Search = kSearches[chosen];
-      options.SearchText = value;
     } else if (argument == "--candidatos") {
       refused = ReadCount(argument, value, options.Candidates, 1, kCountLimit);
     } else if (argument == "--vizinhos") {
@@ -556,11 +588,6 @@ std::optional<CliUsageError> ResolveEngine(CliOptions& options, int cities) {
       if (options.WasGiven(option)) {
         return CliUsageError{"vorel-cli: " + std::string(option) + ": só no motor escala"};
       }
-    }
-    if (options.Colony.Search != LocalSearch::None &&
-        options.Colony.Search != LocalSearch::TwoOpt) {
-      return CliUsageError{"vorel-cli: --busca-local " + options.SearchText +
-                           ": o motor exato tem só 2opt"};
     }
     return CheckRefusal(options, options.Colony);
   }

@@ -53,7 +53,6 @@ struct CliOptions {
 
   // The values as typed, for refusals made once the engine is known.
   std::map<ParameterField, std::string> Typed;
-  std::string SearchText;  // --busca-local as typed
 
   bool WasGiven(const std::string& option) const;
 };

@@ -52,6 +52,20 @@ std::string TrialLine(const TrialResult& result) {
          ", " + Fixed2(result.Seconds) + " s";
 }
 
+std::string EscalaTrialLine(const TrialResult& result, std::optional<double> optimum) {
+  std::string line = "ensaio " + IntText(result.Trial) + ": melhor " + Fixed2(result.Best);
+  if (optimum && *optimum > 0) line += " (" + GapText(result.Best, *optimum) + ")";
+  line += " na iteração " + IntText(result.BestIteration);
+  if (result.BestSeconds) line += " aos " + Fixed2(*result.BestSeconds) + " s";
+  line += ", " + Fixed2(result.Seconds) + " s";
+  if (result.Interrupted) line += " (interrompido)";
+  return line;
+}
+
+bool IsEscalaEngine(const std::string& engine) {
+  return engine.starts_with("escala");
+}
+
 std::string SummaryTable(const std::vector<TrialResult>& results, std::optional<double> optimum) {
   std::vector<const TrialResult*> done;
   std::int64_t failed = 0;
@@ -110,7 +124,7 @@ std::string TrialsCsv(const std::vector<TrialResult>& results, const TrialsColum
   for (const TrialResult& r : results) {
     out += IntText(r.Trial) + "," + ShortestText(r.Best) + "," + IntText(r.BestIteration) + "," +
            IntText(r.Iterations) + "," + ShortestText(r.Seconds) + "," + r.Error + experiment +
-           "\n";
+           "," + (r.BestSeconds ? ShortestText(*r.BestSeconds) : "") + "\n";
   }
   return out;
 }

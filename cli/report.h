@@ -15,6 +15,11 @@ std::string AlgorithmLine(const std::string& algorithm);
 std::string Fixed2(double value);
 // "ensaio 3: melhor 423.74 na iteração 812, 0.21 s", or the trial's fault.
 std::string TrialLine(const TrialResult& result);
+// The escala engine's: "ensaio 1: melhor 426.00 (0.00 %) na iteração 6 aos 0.01 s, 0.10 s", the gap
+// with an optimum above 0, the time of the best where it is known.
+std::string EscalaTrialLine(const TrialResult& result, std::optional<double> optimum);
+// Whether the engine column of a trials file (TrialsColumns::Engine) names the escala engine.
+bool IsEscalaEngine(const std::string& engine);
 // The table over the trials that completed: their count, best, mean, standard deviation, worst
 // and the mean of the iteration that reached each trial's best; with the proved optimum, how
 // many trials reached it and the gap of the mean; the number of failed trials.
@@ -33,10 +38,15 @@ struct TrialsColumns {
 };
 inline constexpr const char* TrialsCsvHeader =
     "ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro,algoritmo,instancia,parametros,otimo,"
+    "motor,segundos_do_melhor";
+// The header of the files written before the time of the best had its column; --resumo reads them.
+inline constexpr const char* PreviousTrialsCsvHeader =
+    "ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro,algoritmo,instancia,parametros,otimo,"
     "motor";
 // PREFIXO-trials.csv and PREFIXO-history.csv: shortest round-trip numbers, "." and LF; every line
 // ends with the algorithm's name ("MMAS + 2-opt", never a comma in it, so never quoted), and in the
-// trials file then with the instance, the parameters and the optimum (empty when not known). When a
+// trials file then with the instance, the parameters, the optimum (empty when not known), the
+// engine and the time that reached the trial's best (empty where it is unknown). When a
 // trial's history has blocks, the history file has the columns of HistorySpanHeader after the
 // algorithm's, filled on the blocks' lines, which follow each trial's iterations.
 std::string TrialsCsv(const std::vector<TrialResult>& results, const TrialsColumns& columns);

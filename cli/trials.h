@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,9 @@ struct TrialResult {
   std::vector<IterationSummary> Summaries;
   // The escala engine's: when the best was found, its tour (cities 0..n-1), the history with its
   // times, and whether the stop request cut the trial short (its best so far still counts as a
-  // line, not in the table).
-  double BestSeconds = 0;
+  // line, not in the table). The time is unknown on the window's engine, and in the trials files
+  // that vorel-cli wrote before it had the column.
+  std::optional<double> BestSeconds;
   std::vector<std::int32_t> Tour;
   std::vector<EscalaRecord> EscalaHistory;
   bool Interrupted = false;

@@ -12,7 +12,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6ope
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
              clang libclang-rt-dev clang-format python3 acl attr
-             desktop-file-utils appstream dpkg-dev librsvg2-bin
+             desktop-file-utils appstream dpkg-dev librsvg2-bin dbus-daemon at-spi2-core
              slurm-wlm munge parallel)
 fi
 

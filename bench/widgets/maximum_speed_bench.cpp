@@ -30,7 +30,8 @@ struct Session {
     Dispatch([this] { main->ComboBox1Change(); });
     Dispatch([this] { main->BitBtn12Click(); });
   }
-  // One frame and the painting that follows it.
+  // One timer tick (at the maximum speed a slice, shown once a frame's computing is done) and the
+  // painting that follows it.
   void Frame() {
     Dispatch([this] { main->Timer1Timer(); });
     QApplication::processEvents();

@@ -46,7 +46,10 @@ constexpr std::chrono::milliseconds kRefreshPeriod{50};
 }  // namespace
 
 TForm3::TForm3(Context& context)
-    : context_(context), refresh_(kRefreshPeriod, [this] { Refresh(); }) {
+    : context_(context), refresh_(kRefreshPeriod, [this] {
+        // One that comes late may find the window closed: showing it again brings it up to date.
+        if (Visible()) Refresh();
+      }) {
   SetCaption("Análise da colônia");
   SetClientSize(760, 560);
   SetColor(clBtnFace);

@@ -15,6 +15,7 @@
 #include "cli/options.h"
 #include "cli/report.h"
 #include "src/core/files/instancefile.h"
+#include "src/core/rules/ruletable.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/plain/filesource.h"
@@ -76,10 +77,8 @@ TEST(CliEngineOptions, TheEngineAndWhatItRefuses) {
        std::nullopt,
        "vorel-cli: --distancias arquivo: o motor exato mede só as distâncias euclidianas"},
       {{"--candidatos", "8"}, 30, std::nullopt, "vorel-cli: --candidatos: só no motor escala"},
-      {{"--busca-local", "oropt"},
-       30,
-       std::nullopt,
-       "vorel-cli: --busca-local oropt: o motor exato tem só 2opt"},
+      {{"--busca-local", "oropt"}, 30, CliEngine::Exact, ""},
+      {{"--busca-local", "2opt+oropt"}, 30, CliEngine::Exact, ""},
       {{"--busca-local", "2opt"}, 30, CliEngine::Exact, ""},
       {{"--candidatos", "51"},
        51,
@@ -169,10 +168,49 @@ TEST(CliEscalaProgram, RunsAShippedInstanceWithItsGapTourAndPicture) {
   EXPECT_EQ(large.err,
             "vorel-cli: --otimo: o ótimo provado vai até 200 cidades; use --otimo-conhecido L\n");
   EXPECT_EQ(large.out, "");
+}
 
-  const Ended refused = Run({kInstances + "/eil51.tsp", "--algoritmo", "acs"});
-  EXPECT_EQ(refused.status, 2);
-  EXPECT_EQ(refused.err, "vorel-cli: --algoritmo acs: ainda não disponível no motor escala\n");
+// The trial lines without their times: what the seed alone decides.
+std::string TrialsWithoutTimes(const std::string& out) {
+  std::string lines;
+  for (std::size_t at = 0; at < out.size();) {
+    const std::size_t end = out.find('\n', at);
+    const std::string line = out.substr(at, end - at);
+    if (line.starts_with("ensaio ")) lines += line.substr(0, line.find(" aos ")) + "\n";
+    at = end == std::string::npos ? out.size() : end + 1;
+  }
+  return lines;
+}
+
+// Every rule runs on the engine of any size, the same trials whatever --tarefas: one thread, a
+// thread for each of two trials, and four threads for the ants of each; and --resumo prints its
+// trials file as the run printed its trials.
+TEST(CliEscalaProgram, EveryRuleTheSameTrialsWhateverTheJobs) {
+  ScratchFolder folder("escala-rules");
+  for (const RuleTraits& rule : Rules()) {
+    SCOPED_TRACE(rule.Name);
+    std::string first;
+    for (const char* jobs : {"1", "3", "8"}) {
+      const std::string prefix = (folder.Path() / (std::string(rule.Name) + jobs)).string();
+      const Ended ended =
+          RunToEnd(VOREL_CLI_PATH,
+                   {kInstances + "/eil51.tsp", "--algoritmo", rule.Name, "--iteracoes", "15",
+                    "--ensaios", "2", "--tarefas", jobs, "--csv", prefix},
+                   folder.Path());
+      ASSERT_EQ(ended.status, 0) << ended.err;
+      const std::string trials = TrialsWithoutTimes(ended.out);
+      if (first.empty()) {
+        first = trials;
+        EXPECT_NE(first.find("ensaio 2: melhor "), std::string::npos) << ended.out;
+      }
+      EXPECT_EQ(trials, first) << "--tarefas " << jobs;
+      const Ended summary =
+          RunToEnd(VOREL_CLI_PATH, {"--resumo", prefix + "-trials.csv"}, folder.Path());
+      ASSERT_EQ(summary.status, 0) << summary.err;
+      const std::string lines = ended.out.substr(0, ended.out.find("\n\n"));
+      EXPECT_EQ(summary.out.substr(0, summary.out.find("\n\n")), lines);
+    }
+  }
 }
 
 // --otimo on an instance that takes a minute or more: its time limit gives the line of the bound,

@@ -130,6 +130,7 @@ TEST(CliOptions, TheAlgorithmAndItsOwnParameters) {
       {AlgorithmKind::MMAS, 0.5, 0.9, 3, {"--algoritmo", "mmas", "--q", "5", "--e", "3"}},
       {AlgorithmKind::ACS, 0.5, 0.9, 0, {"--algoritmo", "acs", "--c", "2", "--e", "0"}},
       {AlgorithmKind::AS, 0.5, 0.5, -1, {"--q0", "0.5"}},
+      {AlgorithmKind::BWAS, 1, 0.9, -1, {"--algoritmo", "bwas", "--p", "1"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = {"a.tsp"};
@@ -186,9 +187,9 @@ TEST(CliOptions, EveryBadArgumentGetsOneClearLine) {
       {{"a.tsp", "--tempo", "2,5"}, "vorel-cli: --tempo 2,5: use . como separador decimal"},
       {{"a.tsp", "--ensaios", "dez"}, "vorel-cli: --ensaios dez: não é um número inteiro"},
       {{"a.tsp", "--algoritmo", "xyz"},
-       "vorel-cli: --algoritmo xyz: algoritmo desconhecido (as, eas, mmas, acs, ras)"},
+       "vorel-cli: --algoritmo xyz: algoritmo desconhecido (as, eas, mmas, acs, ras, bwas)"},
       {{"a.tsp", "--algoritmo", "mmas+2opt"},
-       "vorel-cli: --algoritmo mmas+2opt: algoritmo desconhecido (as, eas, mmas, acs, ras)"},
+       "vorel-cli: --algoritmo mmas+2opt: algoritmo desconhecido (as, eas, mmas, acs, ras, bwas)"},
       {{"a.tsp", "--algoritmo"}, "vorel-cli: --algoritmo sem valor"},
       {{"a.tsp", "--algoritmo", "as", "--algoritmo", "acs"},
        "vorel-cli: --algoritmo dado duas vezes"},
@@ -254,6 +255,8 @@ TEST(CliTrials, EveryAlgorithmTheSameWhateverTheThreads) {
       {"--algoritmo", "mmas", "--p", "0.98"},
       {"--algoritmo", "acs", "--p", "0.9"},
       {"--algoritmo", "eas", "--2opt"},
+      {"--algoritmo", "bwas", "--p", "0.8", "--q", "1", "--c", "0.005"},
+      {"--algoritmo", "ras", "--busca-local", "2opt+oropt"},
   };
   for (const auto& algorithm : algorithms) {
     std::vector<std::string> arguments = {"x",         "--iteracoes", "60",     "--ensaios", "4",
@@ -388,11 +391,11 @@ TEST(CliReport, TheFilesOfATinyRunNameTheAlgorithm) {
   EXPECT_EQ(TrialsCsv(results, {algorithm, InstanceKey(cities), ParametersKey(options, cities),
                                 std::nullopt}),
             "ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro,algoritmo,instancia,"
-            "parametros,otimo,motor\n"
+            "parametros,otimo,motor,segundos_do_melhor\n"
             "1,12,1,2,0.25,,MMAS + 2-opt,3:6570f0d2b1f51e8d,alfa=1 beta=1 p=0.5 formigas=10 "
-            "iteracoes=2,,\n"
+            "iteracoes=2,,,\n"
             "2,12,1,2,0.25,,MMAS + 2-opt,3:6570f0d2b1f51e8d,alfa=1 beta=1 p=0.5 formigas=10 "
-            "iteracoes=2,,\n");
+            "iteracoes=2,,,\n");
   EXPECT_EQ(TrialHistoryCsv(results, algorithm),
             "ensaio,iteracao,melhor_iteracao,melhor_global,media_iteracao,fator_ramificacao,"
             "algoritmo\n"
@@ -480,10 +483,10 @@ TEST(CliReport, TheTableAndTheFiles) {
   EXPECT_EQ(TrialLine(results[1]), "ensaio 2: melhor 423.74 na iteração 200, 0.50 s");
   EXPECT_EQ(TrialsCsv(results, {"AS", "3:0123456789abcdef", "alfa=1 iteracoes=1000", 423.74}),
             "ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro,algoritmo,instancia,"
-            "parametros,otimo,motor\n"
-            "1,424,100,1000,0.5,,AS,3:0123456789abcdef,alfa=1 iteracoes=1000,423.74,\n"
-            "2,423.74,200,1000,0.5,,AS,3:0123456789abcdef,alfa=1 iteracoes=1000,423.74,\n"
-            "3,426,300,1000,0.5,,AS,3:0123456789abcdef,alfa=1 iteracoes=1000,423.74,\n");
+            "parametros,otimo,motor,segundos_do_melhor\n"
+            "1,424,100,1000,0.5,,AS,3:0123456789abcdef,alfa=1 iteracoes=1000,423.74,,\n"
+            "2,423.74,200,1000,0.5,,AS,3:0123456789abcdef,alfa=1 iteracoes=1000,423.74,,\n"
+            "3,426,300,1000,0.5,,AS,3:0123456789abcdef,alfa=1 iteracoes=1000,423.74,,\n");
   EXPECT_EQ(TrialHistoryCsv(results, "AS"),
             "ensaio,iteracao,melhor_iteracao,melhor_global,media_iteracao,fator_ramificacao,"
             "algoritmo\n"
@@ -555,7 +558,7 @@ TEST_F(CliProgramFolder, ABadCommandLineEndsWithStatusTwo) {
     std::string message;
   } cases[] = {
       {{file, "--algoritmo", "xyz"},
-       "vorel-cli: --algoritmo xyz: algoritmo desconhecido (as, eas, mmas, acs, ras)"},
+       "vorel-cli: --algoritmo xyz: algoritmo desconhecido (as, eas, mmas, acs, ras, bwas)"},
       {{file, "--algoritmo", "mmas", "--p", "1"}, "vorel-cli: --p 1: Valor Incorreto!"},
       {{file, "--p", "1", "--algoritmo", "mmas"}, "vorel-cli: --p 1: Valor Incorreto!"},
       {{file, "--q0", "1.5"}, "vorel-cli: --q0 1.5: Valor Incorreto!"},
@@ -594,14 +597,14 @@ TEST_F(CliProgramFolder, TheOutputAndTheFilesNameTheAlgorithm) {
       << ended.out;
   const std::string trials = TextOf(prefix + "-trials.csv");
   EXPECT_EQ(trials.rfind("ensaio,melhor,iteracao_do_melhor,iteracoes,segundos,erro,algoritmo,"
-                         "instancia,parametros,otimo,motor\n"
+                         "instancia,parametros,otimo,motor,segundos_do_melhor\n"
                          "1,12,1,2,",
                          0),
             0U)
       << trials;
   EXPECT_TRUE(trials.ends_with(
       ",,ACS + 2-opt,3:6570f0d2b1f51e8d,alfa=1 beta=1 p=0.5 formigas=10 q0=0.9 iteracoes=2,,"
-      "exato; distâncias: euclidianas\n"))
+      "exato; distâncias: euclidianas,\n"))
       << trials;
   EXPECT_EQ(TextOf(prefix + "-history.csv"),
             "ensaio,iteracao,melhor_iteracao,melhor_global,media_iteracao,fator_ramificacao,"

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/escala.h"
 #include "cli/experiment.h"
 #include "cli/options.h"
 #include "src/core/support/support.h"
@@ -47,6 +48,10 @@ TEST(CliExperiment, TheKeysTellExperimentsApart) {
       {{"--algoritmo", "acs", "--q0", "0.75"},
        "alfa=1 beta=1 p=0.5 formigas=10 q0=0.75 "
        "iteracoes=1000"},
+      {{"--algoritmo", "ras", "--w", "4"},
+       "alfa=1 beta=1 q=100 p=0.5 formigas=10 c=1e-06 w=4 iteracoes=1000"},
+      {{"--algoritmo", "bwas", "--q", "1", "--q0", "0.5"},
+       "alfa=1 beta=1 q=1 p=0.5 formigas=10 c=1e-06 iteracoes=1000"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = {"a.tsp"};
@@ -54,6 +59,32 @@ TEST(CliExperiment, TheKeysTellExperimentsApart) {
     const auto parsed = ParseCliOptions(arguments, 4);
     ASSERT_TRUE(std::holds_alternative<CliOptions>(parsed)) << c.key;
     EXPECT_EQ(ParametersKey(std::get<CliOptions>(parsed), square), c.key);
+  }
+}
+
+// On the escala engine too, the key holds each value the rule reads, and the engine gets it.
+TEST(CliExperiment, TheEscalaKeyHoldsWhatTheRuleReads) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* part;  // in the key, or nowhere in it with `held` false
+    bool held;
+  } cases[] = {
+      {{"--algoritmo", "acs", "--q0", "0.7"}, " q0=0.7 ", true},
+      {{"--algoritmo", "mmas", "--q0", "0.7"}, " q0=", false},
+      {{"--algoritmo", "ras", "--w", "3"}, " w=3 ", true},
+      {{"--algoritmo", "bwas", "--q", "2"}, " q=2 ", true},
+      {{"--algoritmo", "bwas", "--w", "3"}, " w=", false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = {"a.tsp", "--motor", "escala"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const auto parsed = ParseCliOptions(arguments, 4);
+    ASSERT_TRUE(std::holds_alternative<CliOptions>(parsed)) << c.part;
+    const CliOptions& options = std::get<CliOptions>(parsed);
+    const EscalaSettings settings = EscalaSettingsFor(options, 1);
+    const std::string key = EscalaParametersKey(options, settings);
+    EXPECT_EQ(key.find(c.part) != std::string::npos, c.held) << key;
+    EXPECT_EQ(settings.RankWeight, options.Colony.RankWeight);
   }
 }
 

@@ -163,7 +163,7 @@ TEST(CliSummary, GoodFileSetsMergeIntoOneRunsTrials) {
 }
 
 TEST(CliSummary, EveryBadFileSetGetsOneLineNamingTheFile) {
-  const std::string row = "1,420,1,100,0.5,,AS," + kAs.Instance + "," + kAs.Parameters + ",,";
+  const std::string row = "1,420,1,100,0.5,,AS," + kAs.Instance + "," + kAs.Parameters + ",,,";
   const struct {
     const char* what;
     std::vector<TrialsFile> files;
@@ -246,11 +246,11 @@ TEST(CliSummary, EveryBadFileSetGetsOneLineNamingTheFile) {
       {"a column too few",
        {{"a.csv", kHeader + "1,420,1,100,0.5,,AS,x,y\n"}},
        {},
-       "vorel-cli: a.csv: linha 2: 9 colunas em vez de 11"},
+       "vorel-cli: a.csv: linha 2: 9 colunas em vez de 12"},
       {"a comma too many",
        {{"a.csv", kHeader + row + ",\n"}},
        {},
-       "vorel-cli: a.csv: linha 2: 12 colunas em vez de 11"},
+       "vorel-cli: a.csv: linha 2: 13 colunas em vez de 12"},
       {"trial 0",
        {{"a.csv", kHeader + "0" + row.substr(1) + "\n"}},
        {},
@@ -280,9 +280,13 @@ TEST(CliSummary, EveryBadFileSetGetsOneLineNamingTheFile) {
        {},
        "vorel-cli: a.csv: linha 2: melhor \"4" + std::string(119, 'x') + "…\" não é um número"},
       {"an optimum that is no number",
-       {{"a.csv", kHeader + row.substr(0, row.size() - 1) + "4x,\n"}},
+       {{"a.csv", kHeader + row.substr(0, row.size() - 2) + "4x,,\n"}},
        {},
        "vorel-cli: a.csv: linha 2: otimo \"4x\" não é um número"},
+      {"a negative time of the best",
+       {{"a.csv", kHeader + row + "-1\n"}},
+       {},
+       "vorel-cli: a.csv: linha 2: segundos_do_melhor \"-1\" não é um número"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -321,6 +325,42 @@ TEST(CliSummary, TheValuesReadBackAreThoseWritten) {
                                   TrialLine(results[1]) + "\n" + TrialLine(results[2]) + "\n" +
                                   TrialLine(results[3]) + "\n\n" +
                                   SummaryTable(results, 423.7405631332029));
+}
+
+// The escala engine's trials print as its run printed them, with the gap and the time of the best;
+// a file written before that time had its column still merges, its lines without it.
+TEST(CliSummary, EscalaTrialsPrintAsTheirRunPrintedThem) {
+  std::vector<TrialResult> results = {Done(1, 430.5, 7), Done(2, 426, 12)};
+  results[0].BestSeconds = 0.25;
+  results[1].BestSeconds = 1.5;
+  const TrialsColumns columns{"MMAS + 2-opt + Or-opt", "51:00000000000000bb", "alfa=1", 426,
+                              "escala; distâncias: EUC_2D (TSPLIB)"};
+  const std::string bytes = TrialsCsv(results, columns);
+  const std::string lead =
+      "motor: escala; distâncias: EUC_2D (TSPLIB)\nalgoritmo: MMAS + 2-opt + Or-opt\n";
+  const auto merged = MergeTrialsFiles({{"a", bytes}}, {});
+  ASSERT_TRUE(std::holds_alternative<MergedTrials>(merged)) << std::get<std::string>(merged);
+  const MergedTrials& m = std::get<MergedTrials>(merged);
+  EXPECT_EQ(SummaryOutput(m), lead +
+                                  "ensaio 1: melhor 430.50 (1.06 %) na iteração 7 aos 0.25 s, "
+                                  "0.12 s\n"
+                                  "ensaio 2: melhor 426.00 (0.00 %) na iteração 12 aos 1.50 s, "
+                                  "0.25 s\n\n" +
+                                  SummaryTable(results, 426));
+  EXPECT_EQ(TrialsCsv(m.Results, m.Columns), bytes);
+
+  // The previous header and lines without their last column.
+  std::string previous = std::string(PreviousTrialsCsvHeader) + "\n";
+  for (std::size_t at = bytes.find('\n') + 1; at < bytes.size();) {
+    const std::size_t end = bytes.find('\n', at);
+    const std::string line = bytes.substr(at, end - at);
+    previous += line.substr(0, line.rfind(',')) + "\n";
+    at = end + 1;
+  }
+  const auto older = MergeTrialsFiles({{"old", previous}}, {});
+  ASSERT_TRUE(std::holds_alternative<MergedTrials>(older)) << std::get<std::string>(older);
+  EXPECT_TRUE(SummaryOutput(std::get<MergedTrials>(older))
+                  .starts_with(lead + "ensaio 1: melhor 430.50 (1.06 %) na iteração 7, 0.12 s\n"));
 }
 
 TEST(CliSummary, TheOutputIsTheRunsWithTheMissingTrialsLast) {

@@ -27,6 +27,7 @@ std::unique_ptr<TestContext> StartedAlgorithm(AlgorithmKind kind, const std::vec
   ProblemState& state = made->context.Problem;
   Configure(state, cities, with);
   state.Algorithm = kind;
+  state.Search = with.Search;
   made->context.Random.SetState(random);
   StartAlgorithmRun(state, made->context.Rules);
   return made;
@@ -47,8 +48,8 @@ bool HasEdge(const ProblemState& state, const Slots<std::int32_t>& tour, int a, 
 }
 
 TEST(AlgorithmNames, NamesReadBackInAnyCase) {
-  for (const auto kind :
-       {AlgorithmKind::AS, AlgorithmKind::EAS, AlgorithmKind::MMAS, AlgorithmKind::ACS}) {
+  for (const RuleTraits& rule : Rules()) {
+    const AlgorithmKind kind = rule.Kind;
     std::string lower = AlgorithmKindName(kind);
     for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
     EXPECT_EQ(AlgorithmKindNamed(lower), kind);
@@ -290,22 +291,110 @@ TEST(ColonySystem, OnlyTheRunBestTourGainsInTheGlobalUpdate) {
   EXPECT_GT(kept, 0);
 }
 
-// Every algorithm is a function of its start: the same random state gives the same run.
+bool IsPermutation(const ProblemState& state, const Slots<std::int32_t>& tour) {
+  std::vector<int> cities;
+  for (int p = 1; p <= state.CityCount; ++p) cities.push_back(tour[p]);
+  std::sort(cities.begin(), cities.end());
+  for (int c = 1; c <= state.CityCount; ++c) {
+    if (cities[static_cast<std::size_t>(c - 1)] != c) return false;
+  }
+  return true;
+}
+
+// Every algorithm, with each local search, is a function of its start: the same random state
+// gives the same run, and every ant's tour stays a tour.
 TEST(Algorithms, SameStartSameRun) {
-  for (const auto kind :
-       {AlgorithmKind::AS, AlgorithmKind::EAS, AlgorithmKind::MMAS, AlgorithmKind::ACS}) {
-    const ColonyParameters with{.Beta = 2, .P = 0.9, .AntCount = 12};
-    auto first = StartedAlgorithm(kind, ScatteredCities(20, 3), with, 77);
-    auto second = StartedAlgorithm(kind, ScatteredCities(20, 3), with, 77);
-    auto other = StartedAlgorithm(kind, ScatteredCities(20, 3), with, 78);
-    for (int iteration = 0; iteration < 100; ++iteration) {
-      Iterate(*first);
-      Iterate(*second);
-      Iterate(*other);
+  for (const RuleTraits& rule : Rules()) {
+    for (const LocalSearch search : {LocalSearch::None, LocalSearch::OrOpt}) {
+      const AlgorithmKind kind = rule.Kind;
+      SCOPED_TRACE(AlgorithmName(kind, search));
+      const ColonyParameters with{
+          .Beta = 2, .Q = 1, .P = 0.9, .AntCount = 12, .C = 0.01, .Search = search};
+      auto first = StartedAlgorithm(kind, ScatteredCities(20, 3), with, 77);
+      auto second = StartedAlgorithm(kind, ScatteredCities(20, 3), with, 77);
+      auto other = StartedAlgorithm(kind, ScatteredCities(20, 3), with, 78);
+      for (int iteration = 0; iteration < 100; ++iteration) {
+        Iterate(*first);
+        Iterate(*second);
+        Iterate(*other);
+        const ProblemState& state = first->context.Problem;
+        for (int k = 1; k <= state.AntCount; ++k) {
+          ASSERT_TRUE(IsPermutation(state, state.AntTour[k])) << iteration << " " << k;
+        }
+      }
+      EXPECT_EQ(first->context.Problem, second->context.Problem);
+      EXPECT_EQ(first->context.Rules, second->context.Rules);
+      EXPECT_EQ(first->context.Random.State(), second->context.Random.State());
+      EXPECT_NE(first->context.Problem.AntTour, other->context.Problem.AntTour);
     }
-    EXPECT_EQ(first->context.Problem, second->context.Problem) << AlgorithmKindName(kind);
-    EXPECT_EQ(first->context.Random.State(), second->context.Random.State());
-    EXPECT_NE(first->context.Problem.AntTour, other->context.Problem.AntTour);
+  }
+}
+
+// BWAS's update: the run-best tour lays Q / L, the worst tour's edges that the best lacks
+// evaporate once more (the mutation has no strength yet at the first update); and a worst tour
+// that is the best one starts the trail afresh.
+TEST(BestWorst, TheWorstToursOwnEdgesEvaporateTwiceAndTheBestAloneRestarts) {
+  const ColonyParameters with{.Beta = 2, .Q = 1, .P = 0.8, .AntCount = 10, .C = 0.01};
+  auto made = StartedAlgorithm(AlgorithmKind::BWAS, kOliver30, with, 5);
+  ProblemState& state = made->context.Problem;
+  ConstructAntTours(state, made->context.Colony, made->context.Rules, made->context.Random);
+  const ProblemState before = state;
+  BwasUpdate(state, made->context.Rules, made->context.Random);
+  int worst = 1;
+  for (int k = 2; k <= state.AntCount; ++k) {
+    if (state.TourLength[k] > state.TourLength[worst]) worst = k;
+  }
+  EXPECT_GT(EdgesOutsideBest(state, worst), 0);
+  int twice = 0;
+  for (int i = 1; i <= 30; ++i) {
+    for (int j = i + 1; j <= 30; ++j) {
+      const bool best = HasEdge(state, state.BestTourGlobal, i, j);
+      double expected = 0.8 * before.Trail[i][j] + (best ? 1 / state.BestLengthGlobal : 0);
+      if (!best && HasEdge(state, state.AntTour[worst], i, j)) {
+        expected *= 0.8;
+        ++twice;
+      }
+      EXPECT_DOUBLE_EQ(state.Trail[i][j], expected) << i << "-" << j;
+      EXPECT_EQ(state.Trail[i][j], state.Trail[j][i]);
+    }
+  }
+  EXPECT_EQ(twice, EdgesOutsideBest(state, worst));
+  EXPECT_EQ(made->context.Rules.Restarts, 0);
+
+  auto alone = StartedAlgorithm(AlgorithmKind::BWAS, kOliver30,
+                                {.Q = 1, .P = 0.8, .AntCount = 1, .C = 0.01});
+  Iterate(*alone);
+  const ProblemState& one = alone->context.Problem;
+  EXPECT_EQ(alone->context.Rules.Restarts, 1);
+  EXPECT_EQ(alone->context.Rules.RestartIteration, 1);
+  for (int i = 1; i <= 30; ++i) {
+    for (int j = 1; j <= 30; ++j) {
+      if (i == j) continue;
+      EXPECT_EQ(one.Trail[i][j], 0.01) << i << "-" << j;
+    }
+  }
+}
+
+// Or-opt and 2-opt with Or-opt on the window's engine: each ant's tour is its construction
+// improved, never longer, and some shorter; 2-opt alone stays the window's own.
+TEST(Algorithms, OrOptImprovesTheConstructedTours) {
+  for (const LocalSearch search : {LocalSearch::OrOpt, LocalSearch::TwoOptOrOpt}) {
+    SCOPED_TRACE(LocalSearchName(search));
+    auto plain = StartedAlgorithm(AlgorithmKind::AS, kOliver30, {.AntCount = 30}, 9);
+    auto improved =
+        StartedAlgorithm(AlgorithmKind::AS, kOliver30, {.AntCount = 30, .Search = search}, 9);
+    Iterate(*plain);
+    Iterate(*improved);
+    const ProblemState& a = plain->context.Problem;
+    const ProblemState& b = improved->context.Problem;
+    int shorter = 0;
+    for (int k = 1; k <= 30; ++k) {
+      EXPECT_TRUE(IsPermutation(b, b.AntTour[k]));
+      EXPECT_EQ(b.AntTour[k][1], a.AntTour[k][1]) << "the ant's start stays first";
+      EXPECT_LE(b.TourLength[k], a.TourLength[k]);
+      shorter += b.TourLength[k] < a.TourLength[k] ? 1 : 0;
+    }
+    EXPECT_GT(shorter, 20);
   }
 }
 

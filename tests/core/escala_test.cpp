@@ -41,29 +41,42 @@ struct EngineCase {
   AlgorithmKind rule;
   Construction build;
   LocalSearch search;
+  double p;
 };
+
+EscalaSettings SettingsFor(const EngineCase& c) {
+  EscalaSettings settings;
+  settings.Colony.Algorithm = c.rule;
+  settings.Colony.Search = c.search;
+  settings.Colony.Beta = 3;
+  settings.Colony.P = c.p;
+  settings.Build = c.build;
+  settings.KeepHistory = true;
+  return settings;
+}
 
 TEST(EscalaEngine, EveryRuleGivesToursWhoseBestIsItsLengthAndNeverGrows) {
   const Instance instance = Shipped("eil51.tsp");
   const CandidateLists lists = BuildCandidateLists(instance, 12);
   const EngineCase cases[] = {
-      {"AS complete", AlgorithmKind::AS, Construction::Complete, LocalSearch::None},
-      {"EAS complete 2-opt", AlgorithmKind::EAS, Construction::Complete, LocalSearch::TwoOpt},
-      {"RAS focused Or-opt", AlgorithmKind::RAS, Construction::Focused, LocalSearch::OrOpt},
-      {"MMAS focused both", AlgorithmKind::MMAS, Construction::Focused, LocalSearch::TwoOptOrOpt},
-      {"MMAS complete none", AlgorithmKind::MMAS, Construction::Complete, LocalSearch::None},
+      {"AS complete", AlgorithmKind::AS, Construction::Complete, LocalSearch::None, 0.5},
+      {"EAS complete 2-opt", AlgorithmKind::EAS, Construction::Complete, LocalSearch::TwoOpt, 0.5},
+      {"RAS focused Or-opt", AlgorithmKind::RAS, Construction::Focused, LocalSearch::OrOpt, 0.5},
+      {"MMAS focused both", AlgorithmKind::MMAS, Construction::Focused, LocalSearch::TwoOptOrOpt,
+       0.98},
+      {"MMAS complete none", AlgorithmKind::MMAS, Construction::Complete, LocalSearch::None, 0.98},
+      {"ACS complete none", AlgorithmKind::ACS, Construction::Complete, LocalSearch::None, 0.9},
+      {"ACS focused both", AlgorithmKind::ACS, Construction::Focused, LocalSearch::TwoOptOrOpt,
+       0.9},
+      {"BWAS complete none", AlgorithmKind::BWAS, Construction::Complete, LocalSearch::None, 0.8},
+      {"BWAS focused both", AlgorithmKind::BWAS, Construction::Focused, LocalSearch::TwoOptOrOpt,
+       0.8},
   };
   for (const EngineCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EscalaSettings settings;
-    settings.Colony.Algorithm = c.rule;
-    settings.Colony.Search = c.search;
-    settings.Colony.Beta = 3;
-    settings.Colony.P = c.rule == AlgorithmKind::MMAS ? 0.98 : 0.5;
+    EscalaSettings settings = SettingsFor(c);
     settings.Colony.AntCount = 8;
-    settings.Build = c.build;
     settings.Iterations = 60;
-    settings.KeepHistory = true;
     const std::atomic<bool> stop{false};
     const EscalaResult result = RunEscalaTrial(instance, lists, settings, 1, stop);
     ASSERT_TRUE(IsTour(result.Tour, 51));
@@ -78,36 +91,61 @@ TEST(EscalaEngine, EveryRuleGivesToursWhoseBestIsItsLengthAndNeverGrows) {
   }
 }
 
+// A focused BWAS colony soon builds the best tour alone, and then starts afresh: every candidate
+// edge has the same trail again, so that all 12 of each city count in the branching factor.
+TEST(EscalaEngine, BestWorstStartsAfreshOnceTheWorstTourIsTheBest) {
+  const Instance instance = Shipped("eil51.tsp");
+  const CandidateLists lists = BuildCandidateLists(instance, 12);
+  EscalaSettings settings =
+      SettingsFor({"", AlgorithmKind::BWAS, Construction::Focused, LocalSearch::TwoOptOrOpt, 0.8});
+  settings.Colony.AntCount = 4;
+  settings.Iterations = 100;
+  const std::atomic<bool> stop{false};
+  const EscalaResult result = RunEscalaTrial(instance, lists, settings, 1, stop);
+  const auto restart = std::find_if(result.History.begin() + 1, result.History.end(),
+                                    [](const EscalaRecord& r) { return r.Branching == 12; });
+  ASSERT_NE(restart, result.History.end());
+  EXPECT_EQ(restart->IterationBest, restart->RunBest) << "the worst tour was the best one";
+}
+
+// The same trial on 1, 3 and 8 threads, for every way the ants use the trail: MMAS's update after
+// the ants, ACS's local update as they build, BWAS's mutation from a stream of its own.
 TEST(EscalaEngine, TheSameTrialWhateverTheThreads) {
   const Instance instance = Shipped("kroA100.tsp");
   const CandidateLists lists = BuildCandidateLists(instance, 16);
-  EscalaSettings settings;
-  settings.Colony.Algorithm = AlgorithmKind::MMAS;
-  settings.Colony.Search = LocalSearch::TwoOptOrOpt;
-  settings.Colony.Beta = 3;
-  settings.Colony.P = 0.98;
-  settings.Colony.AntCount = 10;
-  settings.Iterations = 40;
-  settings.KeepHistory = true;
-  const std::atomic<bool> stop{false};
-  std::vector<EscalaResult> runs;
-  for (const int threads : {1, 3, 8}) {
-    settings.Threads = threads;
-    runs.push_back(RunEscalaTrial(instance, lists, settings, 7, stop));
-  }
-  for (const EscalaResult& run : runs) {
-    EXPECT_EQ(run.Tour, runs[0].Tour);
-    EXPECT_EQ(run.Best, runs[0].Best);
-    ASSERT_EQ(run.History.size(), runs[0].History.size());
-    for (std::size_t i = 0; i < run.History.size(); ++i) {
-      EXPECT_EQ(run.History[i].IterationBest, runs[0].History[i].IterationBest);
-      EXPECT_EQ(run.History[i].Mean, runs[0].History[i].Mean);
+  const EngineCase cases[] = {
+      {"MMAS focused", AlgorithmKind::MMAS, Construction::Focused, LocalSearch::TwoOptOrOpt, 0.98},
+      {"ACS focused", AlgorithmKind::ACS, Construction::Focused, LocalSearch::TwoOptOrOpt, 0.9},
+      {"ACS complete", AlgorithmKind::ACS, Construction::Complete, LocalSearch::TwoOpt, 0.9},
+      {"BWAS focused", AlgorithmKind::BWAS, Construction::Focused, LocalSearch::TwoOptOrOpt, 0.8},
+      {"BWAS complete", AlgorithmKind::BWAS, Construction::Complete, LocalSearch::None, 0.8},
+  };
+  for (const EngineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EscalaSettings settings = SettingsFor(c);
+    settings.Colony.AntCount = 10;
+    settings.Iterations = 40;
+    const std::atomic<bool> stop{false};
+    std::vector<EscalaResult> runs;
+    for (const int threads : {1, 3, 8}) {
+      settings.Threads = threads;
+      runs.push_back(RunEscalaTrial(instance, lists, settings, 7, stop));
     }
+    for (const EscalaResult& run : runs) {
+      EXPECT_EQ(run.Tour, runs[0].Tour);
+      EXPECT_EQ(run.Best, runs[0].Best);
+      ASSERT_EQ(run.History.size(), runs[0].History.size());
+      for (std::size_t i = 0; i < run.History.size(); ++i) {
+        EXPECT_EQ(run.History[i].IterationBest, runs[0].History[i].IterationBest);
+        EXPECT_EQ(run.History[i].Mean, runs[0].History[i].Mean);
+        EXPECT_EQ(run.History[i].Branching, runs[0].History[i].Branching);
+      }
+    }
+    // Another trial draws other streams.
+    settings.Threads = 1;
+    const EscalaResult other = RunEscalaTrial(instance, lists, settings, 8, stop);
+    EXPECT_NE(other.History[0].Mean, runs[0].History[0].Mean);
   }
-  // Another trial draws other streams.
-  settings.Threads = 1;
-  const EscalaResult other = RunEscalaTrial(instance, lists, settings, 8, stop);
-  EXPECT_NE(other.History[0].Mean, runs[0].History[0].Mean);
 }
 
 TEST(EscalaEngine, TheTargetAndTheStopEndATrial) {

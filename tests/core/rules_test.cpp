@@ -105,7 +105,8 @@ TEST(RuleTable, EveryRuleInTheOrderOfItsKindWithItsNamesAndBoxes) {
       {AlgorithmKind::EAS, "EAS", true, true, false, true, false, false, true},
       {AlgorithmKind::MMAS, "MMAS", false, false, false, false, false, true, true},
       {AlgorithmKind::ACS, "ACS", false, false, true, false, false, false, true},
-      {AlgorithmKind::RAS, "RAS", true, true, false, false, true, false, false}};
+      {AlgorithmKind::RAS, "RAS", true, true, false, false, true, false, false},
+      {AlgorithmKind::BWAS, "BWAS", true, true, false, false, false, false, false}};
   ASSERT_EQ(Rules().size(), std::size(expected));
   for (std::size_t i = 0; i < Rules().size(); ++i) {
     const RuleTraits& rule = Rules()[i];
@@ -155,7 +156,8 @@ TEST(RuleTable, RecommendedValuesPerRule) {
        true},
       {AlgorithmKind::MMAS, {"1", "2", "", "0.98", "30", "", ""}, 0, true, false},
       {AlgorithmKind::ACS, {"1", "2", "", "0.9", "10", "", "0.9"}, 0, false, false},
-      {AlgorithmKind::RAS, {"1", "2", "1", "0.9", "30", "0.2779", ""}, 150 / nearest, true, true}};
+      {AlgorithmKind::RAS, {"1", "2", "1", "0.9", "30", "0.2779", ""}, 150 / nearest, true, true},
+      {AlgorithmKind::BWAS, {"1", "2", "1", "0.8", "30", "0.009264", ""}, 5 / nearest, true, true}};
   for (const Expected& row : expected) {
     SCOPED_TRACE(AlgorithmKindName(row.kind));
     for (const char separator : {'.', ','}) {

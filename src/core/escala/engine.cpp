@@ -24,6 +24,24 @@ constexpr std::int64_t kRestartAge = 250;
 constexpr double kRestartBranching = 2.00002;
 // A focused ant looks at most this many steps ahead for its new edges, then keeps the rest.
 constexpr int kFocusedStepsPerNewEdge = 8;
+// ACS's evaporation on the local update.
+constexpr double kAcsXi = 0.1;
+// BWAS, as its authors set it: the rate of the mutations (see RowMutationChance), their strength
+// against the run-best tour's mean trail, the iterations over which it grows from 0 after a restart
+// (the authors grow it over the run's length, which a run with --tempo does not know), and the
+// share of the edges an ant can change below which the worst tour counts as the best one.
+constexpr double kBwasMutationChance = 0.3;
+constexpr double kBwasMutationScale = 4;
+constexpr std::int64_t kBwasMutationRamp = 1000;
+constexpr double kBwasRestartShare = 0.05;
+
+// BWAS's chance that one city's trail row mutates: kBwasMutationChance m / 2 rows of an iteration
+// on average, as the ACO book's own code mutates. The same chance for every row shakes n / 3 edges
+// of the candidate lists at every iteration: on kroA100 without local search the mean tour then
+// grew through the run, and the best ended 16 % above the optimum, against 5 % this way.
+double RowMutationChance(int ants, int n) {
+  return std::min(1.0, kBwasMutationChance * ants / (2.0 * n));
+}
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
@@ -138,6 +156,7 @@ class Colony {
       NearestNeighbourTour(n_, 0, metric_, order);
       tour.assign(order.begin(), order.end());
     }
+    const double unimproved = TourLength(tour, metric_);
     if (parameters_.Search != LocalSearch::None)
       scratch_[0].improver->Improve(tour, parameters_.Search);
     SetBest(tour, TourLength(tour, metric_), 0);
@@ -147,6 +166,18 @@ class Colony {
       case AlgorithmKind::MMAS:
         SetBounds(best_);
         std::fill(trail_.begin(), trail_.end(), trailMax_);
+        break;
+      case AlgorithmKind::ACS:
+        // tau0 = 1 / (n L_nn), on the start tour before its local search: the trail of every edge
+        // off the lists, and the local update's target.
+        trailStart_ = 1 / (n_ * unimproved);
+        std::fill(trail_.begin(), trail_.end(), trailStart_);
+        break;
+      case AlgorithmKind::BWAS:
+        // The trail that the run-best tour's deposit keeps against the evaporation, Q / (rho L);
+        // each restart comes back to it.
+        trailStart_ = parameters_.Q / (rho > 0 ? rho * best_ : best_);
+        std::fill(trail_.begin(), trail_.end(), trailStart_);
         break;
       default:
         // AS, EAS and RAS start where the Ant System's own advice puts them: m / (rho L).
@@ -162,19 +193,21 @@ class Colony {
 
   // One iteration: the ants on the pool, then the trail update in ant order.
   void Iterate(std::int64_t iteration, double seconds, std::vector<EscalaRecord>* history) {
-    pool_.Run(static_cast<int>(ants_.size()), [this, iteration](int index, int worker) {
+    // ACS's local update writes the trail at every step, and each ant is to see those of the ants
+    // before it: its ants build one after another in ant order, and only their local searches
+    // share the pool.
+    const bool inOrder = parameters_.Algorithm == AlgorithmKind::ACS;
+    if (inOrder) {
+      for (std::size_t a = 0; a < ants_.size(); ++a) Build(ants_[a], a, iteration, scratch_[0]);
+    }
+    pool_.Run(static_cast<int>(ants_.size()), [this, iteration, inOrder](int index, int worker) {
       Scratch<Metric>& scratch = scratch_[static_cast<std::size_t>(worker)];
       Ant& ant = ants_[static_cast<std::size_t>(index)];
-      AntRandom random(static_cast<std::uint64_t>(trial_), static_cast<std::uint64_t>(iteration),
-                       static_cast<std::uint64_t>(index));
-      if (settings_.Build == Construction::Focused) {
-        BuildFocused(ant, scratch, random);
-        if (parameters_.Search != LocalSearch::None) {
+      if (!inOrder) Build(ant, static_cast<std::size_t>(index), iteration, scratch);
+      if (parameters_.Search != LocalSearch::None) {
+        if (settings_.Build == Construction::Focused) {
           scratch.improver->Improve(ant.tour, parameters_.Search, ant.changed);
-        }
-      } else {
-        BuildComplete(ant, scratch, random);
-        if (parameters_.Search != LocalSearch::None) {
+        } else {
           scratch.improver->Improve(ant.tour, parameters_.Search);
         }
       }
@@ -231,10 +264,43 @@ class Colony {
 
   // tau^alfa * eta^beta of every candidate edge, as the next iteration's ants see it.
   void Reweigh() {
+    for (std::size_t e = 0; e < weight_.size(); ++e) Reweigh(e);
+  }
+  void Reweigh(std::size_t e) {
     const double alfa = parameters_.Alfa;
-    for (std::size_t e = 0; e < weight_.size(); ++e) {
-      const double trail = trail_[e];
-      weight_[e] = (alfa == 1 ? trail : std::pow(trail, alfa)) * etaPower_[e];
+    const double trail = trail_[e];
+    weight_[e] = (alfa == 1 ? trail : std::pow(trail, alfa)) * etaPower_[e];
+  }
+
+  // `change` on the entries of edge a-b in the lists of a and of b, where it is on them.
+  template <typename Change>
+  void OnEdge(int a, int b, Change change) {
+    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+      for (int j = 0; j < k_; ++j) {
+        if (Candidate(from, j) == to) {
+          change(Entry(from, j));
+          break;
+        }
+      }
+    }
+  }
+
+  // ACS's local update of a step the ant chose, towards tau0; an edge off the lists is at tau0
+  // already.
+  void LocalUpdate(int a, int b) {
+    OnEdge(a, b, [this](std::size_t e) {
+      trail_[e] = (1 - kAcsXi) * trail_[e] + kAcsXi * trailStart_;
+      Reweigh(e);
+    });
+  }
+
+  void Build(Ant& ant, std::size_t index, std::int64_t iteration, Scratch<Metric>& scratch) {
+    AntRandom random(static_cast<std::uint64_t>(trial_), static_cast<std::uint64_t>(iteration),
+                     static_cast<std::uint64_t>(index));
+    if (settings_.Build == Construction::Focused) {
+      BuildFocused(ant, scratch, random);
+    } else {
+      BuildComplete(ant, scratch, random);
     }
   }
 
@@ -308,9 +374,13 @@ class Colony {
       Visit(scratch, city);
       if (step + 1 == n_) break;
       int next = Choose(city, scratch, random);
+      // With every candidate visited, the nearest city is also ACS's choice: an edge off the
+      // lists has tau0, so its weight falls with its length alone.
       if (next < 0) next = NearestUnvisited(city, scratch);
+      if (parameters_.Algorithm == AlgorithmKind::ACS) LocalUpdate(city, next);
       city = next;
     }
+    if (parameters_.Algorithm == AlgorithmKind::ACS && n_ > 1) LocalUpdate(city, ant.tour.front());
   }
 
   int NearestUnvisited(int from, Scratch<Metric>& scratch) const {
@@ -351,6 +421,10 @@ class Colony {
     for (int step = 0; step < steps && made < limit; ++step) {
       const int next = Choose(city, scratch, random);
       if (next < 0) break;
+      // ACS's local update follows the rule's own steps only: the edges kept from the best tour
+      // were not chosen, and m ants' updates on all of them would wear the best tour's trail
+      // down to tau0 every iteration, undoing the global update.
+      if (parameters_.Algorithm == AlgorithmKind::ACS) LocalUpdate(city, next);
       if (next != Successor(city)) {
         ++made;
         ant.changed.push_back(city);
@@ -465,8 +539,86 @@ class Colony {
         }
         break;
       }
-      case AlgorithmKind::ACS:
+      case AlgorithmKind::ACS: {
+        // The run-best tour's edges only: tau <- (1 - rho) tau + rho / L.
+        const double rho = 1 - p.P;
+        for (std::size_t i = 0; i < bestTour_.size(); ++i) {
+          const int a = bestTour_[i];
+          const int b = bestTour_[i + 1 == bestTour_.size() ? 0 : i + 1];
+          OnEdge(a, b, [&](std::size_t e) { trail_[e] = (1 - rho) * trail_[e] + rho / best_; });
+        }
         break;
+      }
+      case AlgorithmKind::BWAS:
+        UpdateBestWorst(iteration);
+        break;
+    }
+  }
+
+  // BWAS: the run-best tour lays Q / L; the worst tour's edges that the best lacks evaporate once
+  // more; and either the trail starts afresh, or it mutates.
+  void UpdateBestWorst(std::int64_t iteration) {
+    Evaporate();
+    Deposit(bestTour_, parameters_.Q / best_);
+    std::size_t worst = 0;
+    for (std::size_t a = 1; a < ants_.size(); ++a) {
+      if (ants_[a].length > ants_[worst].length) worst = a;
+    }
+    const std::vector<std::int32_t>& tour = ants_[worst].tour;
+    const double keep = parameters_.P;
+    int outside = 0;
+    for (std::size_t i = 0; i < tour.size(); ++i) {
+      const int a = tour[i];
+      const int b = tour[i + 1 == tour.size() ? 0 : i + 1];
+      if (Successor(a) == b || Successor(b) == a) continue;
+      ++outside;
+      OnEdge(a, b, [&](std::size_t e) { trail_[e] *= keep; });
+    }
+    // A focused ant changes a few edges of the best tour by design, so that the worst tour is near
+    // the best one from the start: it counts as the best once it differs by a share of the edges
+    // an ant may change rather than of all of them.
+    const double changeable = settings_.Build == Construction::Focused
+                                  ? std::min(n_, std::max(1, settings_.NewEdges))
+                                  : n_;
+    if (outside < kBwasRestartShare * changeable) {
+      std::fill(trail_.begin(), trail_.end(), trailStart_);
+      restartIteration_ = iteration;
+      return;
+    }
+    Mutate(iteration);
+  }
+
+  // Each city's trail row, with RowMutationChance, moves one candidate edge up or down by the
+  // same strength, never below 0. The draws come from a stream of their own, after the ants'.
+  void Mutate(std::int64_t iteration) {
+    double sum = 0;
+    int edges = 0;
+    for (std::size_t i = 0; i < bestTour_.size(); ++i) {
+      const int a = bestTour_[i];
+      const int b = bestTour_[i + 1 == bestTour_.size() ? 0 : i + 1];
+      for (int j = 0; j < k_; ++j) {
+        if (Candidate(a, j) == b) {
+          sum += trail_[Entry(a, j)];
+          ++edges;
+          break;
+        }
+      }
+    }
+    if (edges == 0) return;
+    // 0 at the first update after a start or a restart.
+    const std::int64_t age = iteration - 1 - restartIteration_;
+    const double grown =
+        age >= kBwasMutationRamp ? 1 : static_cast<double>(age) / kBwasMutationRamp;
+    const double strength = kBwasMutationScale * grown * sum / edges;
+    AntRandom random(static_cast<std::uint64_t>(trial_), static_cast<std::uint64_t>(iteration),
+                     static_cast<std::uint64_t>(ants_.size()));
+    const double chance = RowMutationChance(static_cast<int>(ants_.size()), n_);
+    for (int c = 0; c < n_; ++c) {
+      if (!(random.Next() < chance)) continue;
+      const auto j = static_cast<int>(random.Below(static_cast<std::uint32_t>(k_)));
+      const double old = trail_[Entry(c, j)];
+      const double changed = std::max(0.0, random.Next() < 0.5 ? old + strength : old - strength);
+      OnEdge(c, Candidate(c, j), [&](std::size_t e) { trail_[e] = changed; });
     }
   }
 
@@ -509,6 +661,7 @@ class Colony {
   double bestSeconds_ = 0;
   double trailMax_ = 0;
   double trailMin_ = 0;
+  double trailStart_ = 0;  // ACS: tau0; BWAS: the start and restart trail
   std::int64_t restartIteration_ = 0;
   double restartBest_ = 0;
 };
@@ -516,8 +669,17 @@ class Colony {
 }  // namespace
 
 bool EscalaHasRule(AlgorithmKind kind) {
-  return kind == AlgorithmKind::AS || kind == AlgorithmKind::EAS || kind == AlgorithmKind::RAS ||
-         kind == AlgorithmKind::MMAS;
+  // A new rule is refused here until the engine has its case.
+  switch (kind) {
+    case AlgorithmKind::AS:
+    case AlgorithmKind::EAS:
+    case AlgorithmKind::MMAS:
+    case AlgorithmKind::ACS:
+    case AlgorithmKind::RAS:
+    case AlgorithmKind::BWAS:
+      return true;
+  }
+  return false;
 }
 
 EscalaResult RunEscalaTrial(const Instance& instance, const CandidateLists& lists,

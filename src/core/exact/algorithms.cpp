@@ -121,7 +121,90 @@ void AcsGlobalUpdate(ProblemState& state, RuleRunState& work) {
   update(tour[n], tour[1]);
 }
 
+// --- BWAS ---------------------------------------------------------------------------------------
+
+// [city]: its position 1..N in the run-best tour.
+void PlacesInBest(const ProblemState& state, std::int32_t (&place)[ColonySlots]) {
+  for (int p = 1; p <= state.CityCount; ++p) place[state.BestTourGlobal[p]] = p;
+}
+
+bool InBest(const ProblemState& state, const std::int32_t (&place)[ColonySlots], int a, int b) {
+  const int n = state.CityCount;
+  const int p = place[a];
+  const Slots<std::int32_t>& best = state.BestTourGlobal;
+  return best[p == n ? 1 : p + 1] == b || best[p == 1 ? n : p - 1] == b;
+}
+
+// Each city's trail row, with its chance, moves one edge to another city up or down by the
+// same strength; a trail never goes below 0.
+void MutateTrail(ProblemState& state, const RuleRunState& rules, RandomSource& random) {
+  const int n = state.CityCount;
+  const Slots<std::int32_t>& best = state.BestTourGlobal;
+  long double sum = state.Trail[best[n]][best[1]];
+  for (int p = 1; p < n; ++p) sum += state.Trail[best[p]][best[p + 1]];
+  // 0 at the first update after a start or a restart; the iteration count has been raised.
+  const int age = state.IterationCount - 1 - rules.RestartIteration;
+  const long double grown =
+      age >= BwasMutationRamp ? 1.0L : age / static_cast<long double>(BwasMutationRamp);
+  const double strength = StoreReal(BwasMutationScale * grown * sum / n);
+  const double chance = std::min(1.0, BwasMutationChance * state.AntCount / (2.0 * n));
+  for (int i = 1; i <= n; ++i) {
+    if (!(random.Next() < chance)) continue;
+    int j = 1 + static_cast<int>(random.Next() * (n - 1));
+    if (j > n - 1) j = n - 1;
+    if (j >= i) ++j;
+    const long double old = state.Trail[i][j];
+    double trail = StoreReal(random.Next() < 0.5 ? old + strength : old - strength);
+    if (trail < 0) trail = 0;
+    state.Trail[i][j] = trail;
+    state.Trail[j][i] = trail;
+  }
+}
+
+// --- Or-opt, alone or with 2-opt ----------------------------------------------------------------
+
+void ImproveToursOfAnySize(ProblemState& state, ColonyWorkspace& work) {
+  const int n = state.CityCount;
+  const int m = state.AntCount;
+  CheckCount(n);
+  CheckCount(m);
+  if (state.IterationCount == 0 || work.anySize == nullptr || work.anySize->CityCount() != n ||
+      work.anySizeDistance != &state.Distance) {
+    const int width = TwoOptNeighbours;
+    const int used = work.twoOpt.neighbourCount;
+    for (int city = 1; city <= n; ++city) {
+      for (int k = 0; k < used; ++k) {
+        work.anySizeNeighbours[(city - 1) * width + k] = work.twoOpt.neighbours[city][k] - 1;
+      }
+    }
+    work.anySize = std::make_unique<TourImprover<SlotDistance>>(
+        n, work.anySizeNeighbours, width, used, SlotDistance{&state.Distance});
+    work.anySizeDistance = &state.Distance;
+    work.anySizeTour.reserve(CityCapacity);
+  }
+  std::vector<std::int32_t>& tour = work.anySizeTour;
+  for (int k = 1; k <= m; ++k) {
+    Slots<std::int32_t>& ant = state.AntTour[k];
+    tour.resize(static_cast<std::size_t>(n));
+    for (int p = 1; p <= n; ++p) tour[static_cast<std::size_t>(p - 1)] = ant[p] - 1;
+    work.anySize->Improve(tour, state.Search);
+    for (int p = 1; p <= n; ++p) ant[p] = tour[static_cast<std::size_t>(p - 1)] + 1;
+  }
+}
+
 }  // namespace
+
+int EdgesOutsideBest(const ProblemState& state, int ant) {
+  const int n = state.CityCount;
+  CheckCount(n);
+  if (n < 2) return 0;
+  std::int32_t place[ColonySlots] = {};
+  PlacesInBest(state, place);
+  const Slots<std::int32_t>& tour = state.AntTour[ant];
+  int outside = InBest(state, place, tour[n], tour[1]) ? 0 : 1;
+  for (int p = 1; p < n; ++p) outside += InBest(state, place, tour[p], tour[p + 1]) ? 0 : 1;
+  return outside;
+}
 
 double NearestNeighbourLength(const SlotMatrix<double>& distance, int n) {
   CheckCount(n);
@@ -245,6 +328,11 @@ double AcsStartTrail(const ProblemState& state, const SlotMatrix<double>& distan
   return rules.TrailStart;
 }
 
+double BwasStartTrail(const ProblemState& state, const SlotMatrix<double>&, RuleRunState& rules) {
+  rules.TrailStart = state.C;
+  return rules.TrailStart;
+}
+
 void ConstructAcsTours(ProblemState& state, ColonyWorkspace& work, RuleRunState& rules,
                        RandomSource& random) {
   const int n = state.CityCount;
@@ -288,17 +376,22 @@ void ConstructAntTours(ProblemState& state, ColonyWorkspace& work, RuleRunState&
 }
 
 void ApplyLocalSearch(ProblemState& state, ColonyWorkspace& work) {
-  if (state.Search != LocalSearch::TwoOpt) return;
+  if (state.Search == LocalSearch::None) return;
   // The distances stay the same for a whole run, and so do the neighbour lists.
   if (state.IterationCount == 0) BuildNeighbourLists(state, work.twoOpt);
-  ImproveTours(state, work.twoOpt);
+  // The window's own 2-opt stays as it is, so that its runs stay the same.
+  if (state.Search == LocalSearch::TwoOpt) {
+    ImproveTours(state, work.twoOpt);
+  } else {
+    ImproveToursOfAnySize(state, work);
+  }
 }
 
-void AsUpdate(ProblemState& state, RuleRunState& /*rules*/) {
+void AsUpdate(ProblemState& state, RuleRunState& /*rules*/, RandomSource& /*random*/) {
   UpdateTrailAndBestTours(state);
 }
 
-void EasUpdate(ProblemState& state, RuleRunState& /*rules*/) {
+void EasUpdate(ProblemState& state, RuleRunState& /*rules*/, RandomSource& /*random*/) {
   MeasureToursAndDeposit(state);
   RecordBestTours(state);
   const double best = state.BestLengthGlobal;
@@ -309,20 +402,20 @@ void EasUpdate(ProblemState& state, RuleRunState& /*rules*/) {
   EvaporateAndAddDeposits(state);
 }
 
-void MmasUpdate(ProblemState& state, RuleRunState& rules) {
+void MmasUpdate(ProblemState& state, RuleRunState& rules, RandomSource& /*random*/) {
   const double runBestBefore = state.IterationCount == 0 ? LengthSentinel : state.BestLengthGlobal;
   MeasureTours(state);
   RecordBestTours(state);
   MmasDeposit(state, rules, runBestBefore);
 }
 
-void AcsUpdate(ProblemState& state, RuleRunState& rules) {
+void AcsUpdate(ProblemState& state, RuleRunState& rules, RandomSource& /*random*/) {
   MeasureTours(state);
   RecordBestTours(state);
   AcsGlobalUpdate(state, rules);
 }
 
-void RasUpdate(ProblemState& state, RuleRunState& /*rules*/) {
+void RasUpdate(ProblemState& state, RuleRunState& /*rules*/, RandomSource& /*random*/) {
   MeasureTours(state);
   RecordBestTours(state);
   const int m = state.AntCount;
@@ -343,4 +436,48 @@ void RasUpdate(ProblemState& state, RuleRunState& /*rules*/) {
   const double best = state.BestLengthGlobal;
   if (best > 0) DepositTour(state, state.BestTourGlobal, StoreReal(Divide(w * q, best)));
   EvaporateAndAddDeposits(state);
+}
+
+void BwasUpdate(ProblemState& state, RuleRunState& rules, RandomSource& random) {
+  MeasureTours(state);
+  RecordBestTours(state);
+  const int n = state.CityCount;
+  const int m = state.AntCount;
+  CheckCount(m);
+  const double best = state.BestLengthGlobal;
+  // A tour through cities that all stand in one place lays nothing, as in AS.
+  if (best > 0) {
+    DepositTour(state, state.BestTourGlobal,
+                StoreReal(Divide(static_cast<long double>(state.Q), best)));
+  }
+  EvaporateAndAddDeposits(state);
+  if (n < 2 || m < 1) return;
+  // The iteration's worst ant, ties to the smaller number: its edges that the run-best tour lacks
+  // evaporate once more.
+  int worst = 1;
+  for (int k = 2; k <= m; ++k) {
+    if (state.TourLength[k] > state.TourLength[worst]) worst = k;
+  }
+  std::int32_t place[ColonySlots] = {};
+  PlacesInBest(state, place);
+  const Slots<std::int32_t>& tour = state.AntTour[worst];
+  const auto persistence = static_cast<long double>(state.P);
+  int outside = 0;
+  const auto evaporate = [&](int a, int b) {
+    if (InBest(state, place, a, b)) return;
+    ++outside;
+    const double trail = StoreReal(persistence * state.Trail[a][b]);
+    state.Trail[a][b] = trail;
+    state.Trail[b][a] = trail;
+  };
+  for (int p = 1; p < n; ++p) evaporate(tour[p], tour[p + 1]);
+  evaporate(tour[n], tour[1]);
+  // The worst tour all but the best one: the colony has settled, and starts afresh.
+  if (outside < BwasRestartShare * n) {
+    FillTrail(state, rules.TrailStart);
+    rules.RestartIteration = state.IterationCount;
+    ++rules.Restarts;
+    return;
+  }
+  MutateTrail(state, rules, random);
 }

@@ -1,6 +1,7 @@
 // The window engine's rules: the Ant System and its successors (elitist AS, MAX-MIN AS, Ant Colony
-// System) on the 42-city state, each as its start trail, its construction and its trail update,
-// which the rule table puts together; and the local search between construction and update.
+// System, rank-based AS, best-worst AS) on the 42-city state, each as its start trail, its
+// construction and its trail update, which the rule table puts together; and the local search
+// between construction and update.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,8 @@ double MmasStartTrail(const ProblemState& state, const SlotMatrix<double>& dista
                       RuleRunState& rules);
 double AcsStartTrail(const ProblemState& state, const SlotMatrix<double>& distance,
                      RuleRunState& rules);
+double BwasStartTrail(const ProblemState& state, const SlotMatrix<double>& distance,
+                      RuleRunState& rules);  // C, kept as the restart's trail
 
 // --- Constructions ---
 // The Ant System's roulette (ConstructTours), for every rule but ACS.
@@ -34,15 +37,18 @@ void ConstructAntTours(ProblemState& state, ColonyWorkspace& work, RuleRunState&
 void ConstructAcsTours(ProblemState& state, ColonyWorkspace& work, RuleRunState& rules,
                        RandomSource& random);
 
-// The state's local search on every ant's tour, when it has one.
+// The state's local search on every ant's tour, when it has one: the window's 2-opt for 2-opt, the
+// search for tours of any size for Or-opt and for both.
 void ApplyLocalSearch(ProblemState& state, ColonyWorkspace& work);
 
-// --- Trail updates, from the ants' finished tours to the best tours and IterationCount + 1 ---
-void AsUpdate(ProblemState& state, RuleRunState& rules);  // UpdateTrailAndBestTours
-void EasUpdate(ProblemState& state, RuleRunState& rules);
-void MmasUpdate(ProblemState& state, RuleRunState& rules);
-void AcsUpdate(ProblemState& state, RuleRunState& rules);
-void RasUpdate(ProblemState& state, RuleRunState& rules);
+// --- Trail updates, from the ants' finished tours to the best tours and IterationCount + 1; only
+// BWAS's mutation draws from `random` ---
+void AsUpdate(ProblemState& state, RuleRunState& rules, RandomSource& random);
+void EasUpdate(ProblemState& state, RuleRunState& rules, RandomSource& random);
+void MmasUpdate(ProblemState& state, RuleRunState& rules, RandomSource& random);
+void AcsUpdate(ProblemState& state, RuleRunState& rules, RandomSource& random);
+void RasUpdate(ProblemState& state, RuleRunState& rules, RandomSource& random);
+void BwasUpdate(ProblemState& state, RuleRunState& rules, RandomSource& random);
 
 // --- The parts, for the tests ---
 
@@ -70,3 +76,16 @@ inline constexpr double MmasPBest = 0.05;
 inline constexpr int MmasRestartEvery = 100;
 inline constexpr int MmasRestartAge = 250;
 inline constexpr double MmasRestartBranching = 2.00002;
+// BWAS, with its authors' settings: a city's trail row mutates with the chance that makes
+// BwasMutationChance m / 2 rows of an iteration on average (as the ACO book's own code mutates),
+// one edge of it by up to BwasMutationScale times the mean trail of the run-best tour, the strength
+// growing from 0 at the latest restart to the whole over BwasMutationRamp iterations (the authors
+// grow it over the run's length, which a run of the window does not have); and the trail starts
+// afresh when the iteration's worst tour has fewer than BwasRestartShare of its edges outside the
+// run-best one.
+inline constexpr double BwasMutationChance = 0.3;
+inline constexpr double BwasMutationScale = 4;
+inline constexpr int BwasMutationRamp = 1000;
+inline constexpr double BwasRestartShare = 0.05;
+// BWAS: the edges of ant `ant`'s tour that the run-best tour lacks.
+int EdgesOutsideBest(const ProblemState& state, int ant);

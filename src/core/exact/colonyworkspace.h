@@ -4,9 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "src/core/problem/setup.h"
+#include "src/core/search/tourimprover.h"
 #include "src/core/search/twoopt.h"
+
+// The state's distances as the search for tours of any size reads them, cities 0..N-1.
+struct SlotDistance {
+  const SlotMatrix<double>* distance = nullptr;
+  double operator()(std::int32_t a, std::int32_t b) const { return (*distance)[a + 1][b + 1]; }
+};
 
 // A weight row holds whole blocks of eight cities, 0 to 47, so that a step reads it in blocks
 // without a tail; the entries of city 0 and past the last city are never candidates.
@@ -50,6 +59,13 @@ struct ColonyWorkspace {
 
   // --- 2-opt, when it is on ---
   TwoOptWorkspace twoOpt;
+  // --- Or-opt, alone or with 2-opt: the search for tours of any size over the same neighbour
+  // lists, built with them for a run; vorel-cli's choices only, so the window's tick never
+  // reaches them ---
+  std::int32_t anySizeNeighbours[CityCapacity * TwoOptNeighbours] = {};
+  std::unique_ptr<TourImprover<SlotDistance>> anySize;
+  const SlotMatrix<double>* anySizeDistance = nullptr;  // the distances it was built on
+  std::vector<std::int32_t> anySizeTour;                // one ant's tour, cities 0..N-1
 
   // --- Kept across ticks and runs ---
   // The visibility depends on the distance and BETA only, which stay the same for a whole run;

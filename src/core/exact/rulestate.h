@@ -1,4 +1,4 @@
-// The run state of the window engine's rules beyond plain AS: what MMAS and ACS keep from one
+// The run state of the window engine's rules beyond plain AS: what MMAS, ACS and BWAS keep from one
 // iteration to the next. A context owns one beside the colony's working arrays; every run start
 // builds it afresh, and clearing the problem clears it.
 #pragma once
@@ -9,10 +9,11 @@
 
 struct RuleRunState {
   // --- MMAS ---
-  double TrailStart = 0;  // MMAS: the first upper bound; ACS: tau0, the local update's target
-  double TrailMax = 0;    // MMAS: the bounds of every trail
+  // MMAS: the first upper bound; ACS: tau0, the local update's target; BWAS: C, the restart's trail
+  double TrailStart = 0;
+  double TrailMax = 0;  // MMAS: the bounds of every trail
   double TrailMin = 0;
-  // The latest re-start of the trails, and the best tour since then.
+  // The latest re-start of the trails (MMAS and BWAS), and the best tour since then (MMAS).
   std::int32_t RestartIteration = 0;
   std::int32_t RestartBestIteration = 0;  // the iteration that found it
   double RestartBestLength = 0;

@@ -11,6 +11,8 @@ enum class AlgorithmKind : std::int32_t {
   MMAS,  // MAX-MIN Ant System: one tour lays 1 / its length, trails kept within bounds
   ACS,   // Ant Colony System: greedy choices by q0, a local update, the run-best tour lays
   RAS,   // rank-based AS: the w - 1 best ants lay by their rank, the run-best tour w times
+  BWAS,  // best-worst AS: the run-best tour lays, the worst tour's own edges evaporate twice, the
+         // trail mutates, and it starts afresh when the best and the worst tours are close
 };
 
 // What improves each ant's tour before it is measured.

@@ -23,7 +23,13 @@ long double RankedOverNearest(int /*n*/, double nearest) {
   return 0.5L * 6 * 5 / (0.1L * nearest);
 }
 
-constexpr std::array<RuleTraits, 5> kRules = {{
+// BWAS: 1 / (rho * L_nn), the trail that the best tour's deposit of 1 / L_nn keeps against the
+// recommended rho of 0.2.
+long double BestWorstOverNearest(int /*n*/, double nearest) {
+  return 1 / (0.2L * nearest);
+}
+
+constexpr std::array<RuleTraits, 6> kRules = {{
     {.Kind = AlgorithmKind::AS,
      .Name = "AS",
      .Description = "Ant System",
@@ -63,6 +69,14 @@ constexpr std::array<RuleTraits, 5> kRules = {{
      .ReadsRankWeight = true,
      .Recommended = {.P = 0.9, .Q = 1.0, .StartTrail = RankedOverNearest},
      .Exact = {PlainStartTrail, ConstructAntTours, RasUpdate},
+     .InWindow = false},
+    {.Kind = AlgorithmKind::BWAS,
+     .Name = "BWAS",
+     .Description = "AS melhor-pior",
+     .ReadsQ = true,
+     .ReadsC = true,
+     .Recommended = {.P = 0.8, .Q = 1.0, .StartTrail = BestWorstOverNearest},
+     .Exact = {BwasStartTrail, ConstructAntTours, BwasUpdate},
      .InWindow = false},
 }};
 
@@ -141,7 +155,7 @@ void RunIteration(ProblemState& state, ColonyWorkspace& work, RuleRunState& rule
   const ExactRule& rule = RuleOf(state.Algorithm).Exact;
   rule.Construct(state, work, rules, random);
   ApplyLocalSearch(state, work);
-  rule.Update(state, rules);
+  rule.Update(state, rules, random);
 }
 
 RecommendedTexts RecommendedValues(AlgorithmKind kind, const ProblemState& state, char separator) {

@@ -33,7 +33,7 @@ struct ExactRule {
   // The trail every edge starts with, on the run's distances; fills the rule's run state.
   double (*StartTrail)(const ProblemState&, const SlotMatrix<double>& distance, RuleRunState&);
   void (*Construct)(ProblemState&, ColonyWorkspace&, RuleRunState&, RandomSource&);
-  void (*Update)(ProblemState&, RuleRunState&);
+  void (*Update)(ProblemState&, RuleRunState&, RandomSource&);
 };
 
 struct RuleTraits {
