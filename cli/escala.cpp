@@ -233,6 +233,25 @@ std::optional<int> ReadExperiment(CliOptions& options, CityList& cities, Instanc
   return std::nullopt;
 }
 
+OptimumResult ProveOptimum(const Instance& instance, const std::atomic<bool>& stop,
+                           std::chrono::milliseconds limit) {
+  const EdgeTable table = EdgeTableOf(instance);
+  std::stop_source cancel;
+  OptimumResult result;
+  std::atomic<bool> done{false};
+  {
+    std::jthread solve([&] {
+      result = SolveOptimum(table, limit, cancel.get_token());
+      done.store(true);
+    });
+    while (!done.load()) {
+      if (stop.load()) cancel.request_stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  return result;
+}
+
 std::string EngineLine(const CliOptions& options, const Instance& instance) {
   if (options.Engine == CliEngine::Exact) return "motor: exato; distâncias: euclidianas";
   const std::string type = EdgeWeightTypeName(instance.Type);
@@ -249,6 +268,15 @@ int RunEscalaExperiment(const CliOptions& options, const Instance& instance,
   if (!instance.Notice.empty()) std::cout << instance.Notice << "\n";
   std::optional<double> optimum = options.KnownOptimum;
   if (!optimum) optimum = KnownOptimum(BestKnownLengthsCsv(), instance.Name);
+  if (options.Optimum) {
+    const OptimumResult proved = ProveOptimum(instance, progress.Stop);
+    if (proved.status == OptimumResult::Status::Cancelled) return 130;
+    if (proved.status == OptimumResult::Status::Proved) {
+      optimum = proved.Length;
+    } else {
+      std::cout << UnprovedOptimumLine(proved) << std::endl;
+    }
+  }
 
   const CandidateLists lists = BuildCandidateLists(instance, static_cast<int>(options.Candidates),
                                                    static_cast<int>(options.Jobs));

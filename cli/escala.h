@@ -2,6 +2,8 @@
 // the engine's own defaults for what the command line leaves out, and the trials on threads.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@
 #include "cli/trials.h"
 #include "src/core/escala/candidates.h"
 #include "src/core/escala/engine.h"
+#include "src/core/optimum/optimum.h"
 #include "src/core/problem/citylist.h"
 #include "src/core/problem/instance.h"
 
@@ -45,3 +48,11 @@ std::string EngineLine(const CliOptions& options, const Instance& instance);
 // The whole experiment on the escala engine: its lines, table and files; the exit status.
 int RunEscalaExperiment(const CliOptions& options, const Instance& instance,
                         TrialProgress& progress);
+
+// How long --otimo proves, on either engine, before it settles for the best bound.
+inline constexpr std::chrono::milliseconds OptimumTimeLimit = std::chrono::minutes(10);
+
+// The proved optimum of the instance under its own metric (at most OptimumCapacity cities), on a
+// thread of its own so that `stop` (Ctrl-C) cancels it within a few milliseconds.
+OptimumResult ProveOptimum(const Instance& instance, const std::atomic<bool>& stop,
+                           std::chrono::milliseconds limit = OptimumTimeLimit);

@@ -133,9 +133,12 @@ int main(int argc, char** argv) {
     ProblemState state;
     SetCities(state, cities);
     StartRun(state);
-    const OptimumResult proved =
-        SolveOptimum(DistancesOf(state), std::chrono::milliseconds(std::chrono::minutes(10)), {});
-    if (proved.status == OptimumResult::Status::Proved) optimum = proved.Length;
+    const OptimumResult proved = SolveOptimum(DistancesOf(state), OptimumTimeLimit, {});
+    if (proved.status == OptimumResult::Status::Proved) {
+      optimum = proved.Length;
+    } else {
+      std::cout << UnprovedOptimumLine(proved) << "\n";
+    }
   }
   std::cout << "\n" << SummaryTable(results, optimum);
   std::cout << "tempo               "

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "src/core/exact/algorithms.h"
+#include "src/core/optimum/optimum.h"
 #include "src/core/problem/setup.h"
 #include "src/core/rules/parametercheck.h"
 #include "src/core/rules/ruletable.h"
@@ -375,7 +376,10 @@ std::string CliHelp() {
                        "formigas de cada ensaio; padrão o número de núcleos") +
          HelpEntry("--csv PREFIXO", "grava PREFIXO-trials.csv e PREFIXO-history.csv") +
          HelpEntry("--otimo",
-                   "calcula o ótimo provado (motor exato) e compara os ensaios com ele") +
+                   std::string("calcula o ótimo provado, até ")
+                       .append(IntText(OptimumCapacity))
+                       .append(" cidades, e compara os ensaios com ele; no motor escala, pela "
+                               "métrica do arquivo")) +
          HelpEntry("--otimo-conhecido L",
                    "compara os ensaios com L; sem ele, o melhor conhecido da instância, quando a "
                    "lista o tem") +
@@ -588,9 +592,11 @@ std::optional<CliUsageError> ResolveEngine(CliOptions& options, int cities) {
     return CheckRefusal(options, options.Colony);
   }
   if (options.Distances == CliDistances::Automatic) options.Distances = CliDistances::File;
-  if (options.Optimum) {
-    return CliUsageError{"vorel-cli: --otimo: o ótimo provado é do motor exato, até " +
-                         IntText(CityCapacity) + " cidades; use --otimo-conhecido L"};
+  if (options.Optimum && cities > OptimumCapacity) {
+    std::string message = "vorel-cli: --otimo: o ótimo provado vai até ";
+    message += IntText(OptimumCapacity);
+    message += " cidades; use --otimo-conhecido L";
+    return CliUsageError{message};
   }
   const std::int64_t most = cities - 1;
   if (!options.WasGiven("--candidatos")) options.Candidates = std::min<std::int64_t>(20, most);

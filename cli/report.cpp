@@ -212,3 +212,12 @@ std::string GapText(double length, double optimum) {
   // A gap that rounds to nothing shows as nothing, never as "-0.00".
   return Fixed2(std::abs(gap) < 0.005 ? 0.0 : gap) + " %";
 }
+
+std::string UnprovedOptimumLine(const OptimumResult& result) {
+  std::string line = "ótimo: não provado em ";
+  line += Fixed2(result.Seconds);
+  line += " s (limite inferior ";
+  line += std::isfinite(result.LowerBound) ? Fixed2(result.LowerBound) : OptimumOutOfRangeText;
+  line += ")";
+  return line;
+}

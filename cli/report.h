@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/trials.h"
+#include "src/core/optimum/optimum.h"
 
 // "algoritmo: MMAS + 2-opt", the first line of the output, ahead of the trials' lines.
 std::string AlgorithmLine(const std::string& algorithm);
@@ -68,3 +69,7 @@ CsvOutcome WriteCsvPair(const std::string& prefix, const std::string& trials,
 // The gap of a length to the optimum, "0.17 %": a length that equals the optimum up to the
 // rounding of its summation order counts as the optimum.
 std::string GapText(double length, double optimum);
+
+// The line --otimo prints when the solve did not prove the optimum in its time: "ótimo: não
+// provado em 600.00 s (limite inferior 21000.00)"; the gaps then fall back on the known optimum.
+std::string UnprovedOptimumLine(const OptimumResult& result);

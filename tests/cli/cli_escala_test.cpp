@@ -1,17 +1,24 @@
 // vorel-cli's engines: which one runs, the options each refuses, and a real run of the engine for
 // large instances on shipped TSPLIB files.
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "cli/escala.h"
 #include "cli/options.h"
+#include "cli/report.h"
+#include "src/core/files/instancefile.h"
 #include "src/core/rules/ruletable.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
+#include "toolkit/plain/filesource.h"
 
 namespace {
 
@@ -82,11 +89,11 @@ TEST(CliEngineOptions, TheEngineAndWhatItRefuses) {
        100,
        std::nullopt,
        "vorel-cli: --vizinhos 9: deve estar entre 1 e 8 (--candidatos)"},
+      {{"--otimo"}, 200, CliEngine::Escala, ""},
       {{"--otimo"},
-       100,
+       201,
        std::nullopt,
-       "vorel-cli: --otimo: o ótimo provado é do motor exato, até 42 cidades; use "
-       "--otimo-conhecido L"},
+       "vorel-cli: --otimo: o ótimo provado vai até 200 cidades; use --otimo-conhecido L"},
   };
   for (const auto& c : cases) {
     auto parsed = Parse(c.arguments);
@@ -136,6 +143,31 @@ TEST(CliEscalaProgram, RunsAShippedInstanceWithItsGapTourAndPicture) {
   EXPECT_EQ(matrix.status, 0) << matrix.err;
   EXPECT_EQ(matrix.out.rfind("motor: escala; distâncias: EXPLICIT (TSPLIB)\n", 0), 0U)
       << matrix.out;
+
+  // The proved optimum under the file's metric, and with the real distances.
+  for (const auto& [distances, optimum] :
+       {std::pair{"arquivo", "21282.00"}, std::pair{"euclidiana", "21285.44"}}) {
+    const Ended proved = Run({kInstances + "/kroA100.tsp", "--otimo", "--distancias", distances,
+                              "--iteracoes", "3", "--tarefas", "2"});
+    EXPECT_EQ(proved.status, 0) << proved.err;
+    EXPECT_NE(proved.out.find(std::string("ótimo               ") + optimum + "\n"),
+              std::string::npos)
+        << proved.out;
+    EXPECT_NE(proved.out.find(" %) na iteração "), std::string::npos) << proved.out;
+  }
+  // The gap comes from the proof, not from the known optimum it replaces.
+  const Ended explicitProved = Run({kInstances + "/bayg29.tsp", "--motor", "escala", "--otimo",
+                                    "--otimo-conhecido", "1000", "--iteracoes", "3"});
+  EXPECT_EQ(explicitProved.status, 0) << explicitProved.err;
+  EXPECT_NE(explicitProved.out.find("ótimo               1610.00\n"), std::string::npos)
+      << explicitProved.out;
+
+  // Beyond 200 cities, refused before any trial runs.
+  const Ended large = Run({kInstances + "/pr1002.tsp", "--otimo", "--iteracoes", "3"});
+  EXPECT_EQ(large.status, 2);
+  EXPECT_EQ(large.err,
+            "vorel-cli: --otimo: o ótimo provado vai até 200 cidades; use --otimo-conhecido L\n");
+  EXPECT_EQ(large.out, "");
 }
 
 // The trial lines without their times: what the seed alone decides.
@@ -179,6 +211,29 @@ TEST(CliEscalaProgram, EveryRuleTheSameTrialsWhateverTheJobs) {
       EXPECT_EQ(summary.out.substr(0, summary.out.find("\n\n")), lines);
     }
   }
+}
+
+// --otimo on an instance that takes a minute or more: its time limit gives the line of the bound,
+// and Ctrl-C ends the solve at once.
+TEST(CliEscalaProgram, TheProofCutShortByItsLimitOrAStop) {
+  DiskFileSource source;
+  const Instance slow = ReadInstanceFrom(source, kInstances + "/si175.tsp");
+  const std::atomic<bool> running{false};
+  const OptimumResult limited = ProveOptimum(slow, running, std::chrono::milliseconds(300));
+  ASSERT_EQ(limited.status, OptimumResult::Status::TimeLimit);
+  EXPECT_LE(limited.LowerBound, 21407);
+
+  const std::atomic<bool> stopped{true};
+  const OptimumResult cancelled = ProveOptimum(slow, stopped);
+  EXPECT_EQ(cancelled.status, OptimumResult::Status::Cancelled);
+  EXPECT_LT(cancelled.Seconds, 5);
+
+  OptimumResult result;
+  result.status = OptimumResult::Status::TimeLimit;
+  result.Seconds = 600.004;
+  result.LowerBound = 21395;
+  EXPECT_EQ(UnprovedOptimumLine(result),
+            "ótimo: não provado em 600.00 s (limite inferior 21395.00)");
 }
 
 }  // namespace

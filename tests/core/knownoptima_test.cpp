@@ -114,7 +114,7 @@ TEST(KnownOptima, TheTableHoldsEveryShippedInstanceAsItsFileIs) {
     }
     EXPECT_TRUE(found) << name;
   }
-  EXPECT_EQ(instances, 14U);
+  EXPECT_EQ(instances, 15U);
 }
 
 TEST(KnownOptima, LookUp) {

@@ -47,6 +47,16 @@ TEST(NoOptimum, ASolveAnswersAtOnceWithoutATour) {
   DistanceTable table;
   table.Count = CityCapacity + 1;
   EXPECT_THROW(SolveOptimum(table, std::chrono::seconds(1), {}), RangeError);
+
+  // The same for the solve of up to OptimumCapacity cities.
+  EdgeTable lengths;
+  lengths.Count = 50;
+  lengths.D.assign(50 * 50, 1.0);
+  const OptimumResult large = SolveOptimum(lengths, std::chrono::seconds(1), {});
+  EXPECT_EQ(large.status, Status::Unavailable);
+  EXPECT_TRUE(large.Tour.empty());
+  lengths.Count = OptimumCapacity + 1;
+  EXPECT_THROW(SolveOptimum(lengths, std::chrono::seconds(1), {}), RangeError);
 }
 
 // The window's run starts a worker for the optimum; it must still report, so that the run's
@@ -63,11 +73,15 @@ TEST(NoOptimum, TheWorkerReportsUnavailable) {
 TEST(NoOptimum, VorelCliRefusesOtimoAndRunsWithoutIt) {
   const ScratchFolder scratch("no-optimum");
   const std::string oliver30 = std::string(VOREL_INSTANCES_DIR) + "/oliver30.tsp";
-  const Ended refused = RunToEnd(
-      VOREL_CLI_PATH, {oliver30, "--iteracoes", "2", "--ensaios", "1", "--otimo"}, scratch.Path());
-  EXPECT_EQ(refused.status, 2);
-  EXPECT_EQ(refused.err, std::string(OptimumUnavailableText) + "\n");
-  EXPECT_EQ(refused.out, "") << "no trial runs";
+  // Both engines: the window's up to 42 cities, escala's beyond.
+  for (const char* name : {"oliver30", "kroA100"}) {
+    const std::string file = std::string(VOREL_INSTANCES_DIR) + "/" + name + ".tsp";
+    const Ended refused = RunToEnd(
+        VOREL_CLI_PATH, {file, "--iteracoes", "2", "--ensaios", "1", "--otimo"}, scratch.Path());
+    EXPECT_EQ(refused.status, 2) << name;
+    EXPECT_EQ(refused.err, std::string(OptimumUnavailableText) + "\n") << name;
+    EXPECT_EQ(refused.out, "") << "no trial runs";
+  }
 
   const Ended ran =
       RunToEnd(VOREL_CLI_PATH, {oliver30, "--iteracoes", "2", "--ensaios", "1"}, scratch.Path());

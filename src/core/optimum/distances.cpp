@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "src/core/search/tour.h"
+#include "toolkit/plain/errors.h"
 
 DistanceTable DistancesOf(const ProblemState& state) {
   CheckCount(state.CityCount);
@@ -28,4 +29,28 @@ double ClosedTourLength(const DistanceTable& table, const std::vector<int>& tour
   // Beyond the double range the length is infinite, not an error: the caller reports it.
   return ClosedLength(tour.data(), static_cast<int>(tour.size()), d,
                       [](long double sum) { return static_cast<double>(sum); });
+}
+
+EdgeTable EdgeTableOf(const Instance& instance) {
+  const int n = instance.Count();
+  if (n < 0 || n > OptimumCapacity) throw RangeError();
+  EdgeTable table;
+  table.Count = n;
+  table.D.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+  for (int a = 0; a < n; ++a) {
+    for (int b = 0; b < n; ++b) {
+      table.D[static_cast<std::size_t>(a * n + b)] = a == b ? 0 : EdgeLength(instance, a, b);
+    }
+  }
+  return table;
+}
+
+double ClosedTourLength(const EdgeTable& table, const std::vector<int>& tour) {
+  const std::size_t n = tour.size();
+  double sum = 0;
+  for (std::size_t p = 0; p < n; ++p) {
+    const int a = tour[p] - 1, b = tour[(p + 1) % n] - 1;
+    sum += table.D[static_cast<std::size_t>(a * table.Count + b)];
+  }
+  return sum;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "src/core/problem/instance.h"
 #include "src/core/problem/setup.h"
 
 // The distances a solve works on: a copy, so that a worker thread never touches the state.
@@ -47,6 +48,32 @@ inline constexpr const char* OptimumUnavailableText = "Ótimo : indisponível ne
 // so far, nothing proved. A Count outside 0..CityCapacity raises RangeError. Each call works on its
 // own solver objects, so solves on different threads run at once.
 OptimumResult SolveOptimum(const DistanceTable& table, std::chrono::milliseconds limit,
+                           std::stop_token stop);
+
+// --- Up to OptimumCapacity cities, under any metric ---------------------------------------------
+//
+// vorel-cli's escala engine proves the optimum of instances of this size under the file's own
+// metric. A separate solver serves them, so that the window's solve above keeps its tours and its
+// times to the bit: it prices the edges beyond each city's nearest into the LP only as they are
+// needed, and rounds the bound up where every length is an integer.
+inline constexpr int OptimumCapacity = 200;
+
+// The lengths of such an instance, row by row: D[i * Count + j], 0-based, symmetric.
+struct EdgeTable {
+  int Count = 0;  // 0..OptimumCapacity
+  std::vector<double> D{};
+};
+
+// The instance's lengths under its type. More than OptimumCapacity cities raise RangeError.
+EdgeTable EdgeTableOf(const Instance& instance);
+
+// The closed length of `tour` (city numbers 1..N), summed in order from the first edge.
+double ClosedTourLength(const EdgeTable& table, const std::vector<int>& tour);
+
+// As the solve above, for 0..OptimumCapacity cities (RangeError beyond): Proved, TimeLimit with the
+// best bound, or Cancelled; Unavailable in a build without GLPK. The tour is read from city 1
+// towards its lower-numbered neighbour.
+OptimumResult SolveOptimum(const EdgeTable& table, std::chrono::milliseconds limit,
                            std::stop_token stop);
 
 // What the analysis window shows of the optimum of the run.
