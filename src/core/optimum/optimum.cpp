@@ -1,6 +1,7 @@
 // Branch-and-cut for the symmetric travelling-salesman problem on GLPK: edge variables, degree
 // rows, subtour cuts found in the solver's callback; a local-search tour as the first incumbent.
 #include "src/core/optimum/optimum.h"
+#include "src/core/optimum/solverparts.h"
 
 #include <glpk.h>
 
@@ -17,6 +18,9 @@
 #include "toolkit/plain/errors.h"
 
 namespace {
+
+using optimum_parts::DeadlineAfter;
+using optimum_parts::Numbered;
 
 using Clock = std::chrono::steady_clock;
 using Matrix = std::array<std::array<double, CityCapacity>, CityCapacity>;
@@ -443,26 +447,6 @@ class Solver {
   bool offered_ = false;
   double bound_ = -DBL_MAX;
 };
-
-// City numbers from city 1 towards its lower-numbered neighbour, so that equal tours read alike.
-std::vector<int> Numbered(const std::vector<int>& order) {
-  const auto n = order.size();
-  const auto first = static_cast<std::size_t>(
-      std::distance(order.begin(), std::find(order.begin(), order.end(), 0)));
-  const bool backwards = n > 2 && order[(first + n - 1) % n] < order[(first + 1) % n];
-  std::vector<int> tour;
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::size_t p = backwards ? (first + n - k) % n : (first + k) % n;
-    tour.push_back(order[p] + 1);
-  }
-  return tour;
-}
-
-Clock::time_point DeadlineAfter(Clock::time_point start, std::chrono::milliseconds limit) {
-  const auto room =
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - start);
-  return limit >= room ? Clock::time_point::max() : start + limit;
-}
 
 }  // namespace
 

@@ -15,11 +15,15 @@
 #include <utility>
 
 #include "src/core/optimum/optimum.h"
+#include "src/core/optimum/solverparts.h"
 #include "src/core/search/tour.h"
 #include "src/core/search/tourimprover.h"
 #include "toolkit/plain/errors.h"
 
 namespace {
+
+using optimum_parts::DeadlineAfter;
+using optimum_parts::Numbered;
 
 using Clock = std::chrono::steady_clock;
 
@@ -93,20 +97,6 @@ struct TableDistance {
   int n;
   double operator()(std::int32_t a, std::int32_t b) const { return w[At(n, a, b)]; }
 };
-
-// City numbers from city 1 towards its lower-numbered neighbour, so that equal tours read alike.
-std::vector<int> Numbered(const std::vector<int>& order) {
-  const auto n = order.size();
-  const auto first = static_cast<std::size_t>(
-      std::distance(order.begin(), std::find(order.begin(), order.end(), 0)));
-  const bool backwards = n > 2 && order[(first + n - 1) % n] < order[(first + 1) % n];
-  std::vector<int> tour;
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::size_t p = backwards ? (first + n - k) % n : (first + k) % n;
-    tour.push_back(order[p] + 1);
-  }
-  return tour;
-}
 
 class TableSolver {
  public:
@@ -739,12 +729,6 @@ class TableSolver {
   std::vector<int> incumbent_;  // 0-based cities
   double incumbentLength_ = 0;
 };
-
-Clock::time_point DeadlineAfter(Clock::time_point start, std::chrono::milliseconds limit) {
-  const auto room =
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - start);
-  return limit >= room ? Clock::time_point::max() : start + limit;
-}
 
 }  // namespace
 
