@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <type_traits>
 
 #include "src/core/escala/antrandom.h"
 #include "src/core/escala/workerpool.h"
@@ -24,6 +25,14 @@ constexpr std::int64_t kRestartAge = 250;
 constexpr double kRestartBranching = 2.00002;
 // A focused ant looks at most this many steps ahead for its new edges, then keeps the rest.
 constexpr int kFocusedStepsPerNewEdge = 8;
+// The trail's passes over the candidate lists go to the pool in blocks of this many cities: enough
+// work in each to outweigh handing it out, and one block alone below it.
+constexpr int kCitiesPerBlock = 2048;
+
+// Whether the metric's lengths are integers, so that a tour's length summed in any order is exact.
+template <typename Metric>
+constexpr bool kExactLengths =
+    !std::is_same_v<Metric, metric::Euclidean> && !std::is_same_v<Metric, metric::Explicit>;
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
@@ -76,7 +85,7 @@ double TourLength(const std::vector<std::int32_t>& tour, const Metric& metric) {
 }
 
 // One ant's working state, reused from iteration to iteration.
-struct Ant {
+struct alignas(64) Ant {
   std::vector<std::int32_t> tour;
   std::vector<std::int32_t> changed;  // cities at the ends of new edges, for the local search
   double length = 0;
@@ -85,7 +94,7 @@ struct Ant {
 // One worker thread's scratch: which cities its current ant has visited (a stamp per city, so that
 // a new ant needs no clearing) and its local search.
 template <typename Metric>
-struct Scratch {
+struct alignas(64) Scratch {
   std::vector<std::uint32_t> visited;
   std::uint32_t stamp = 0;
   std::vector<std::int32_t> unvisited;  // the complete construction's fallback
@@ -110,7 +119,7 @@ class Colony {
     const auto entries = static_cast<std::size_t>(n_) * static_cast<std::size_t>(k_);
     etaPower_.resize(entries);
     trail_.resize(entries);
-    weight_.resize(entries);
+    if (!Lazy()) weight_.resize(entries);
     for (int c = 0; c < n_; ++c) {
       for (int j = 0; j < k_; ++j) {
         const double length = metric_(c, Candidate(c, j));
@@ -146,7 +155,7 @@ class Colony {
     switch (parameters_.Algorithm) {
       case AlgorithmKind::MMAS:
         SetBounds(best_);
-        std::fill(trail_.begin(), trail_.end(), trailMax_);
+        FillTrail(trailMax_);
         break;
       default:
         // AS, EAS and RAS start where the Ant System's own advice puts them: m / (rho L).
@@ -167,24 +176,32 @@ class Colony {
       Ant& ant = ants_[static_cast<std::size_t>(index)];
       AntRandom random(static_cast<std::uint64_t>(trial_), static_cast<std::uint64_t>(iteration),
                        static_cast<std::uint64_t>(index));
+      // The length as built, less what the local search gained: no pass over the tour for it.
+      double length = 0;
       if (settings_.Build == Construction::Focused) {
-        BuildFocused(ant, scratch, random);
+        length = BuildFocused(ant, scratch, random);
         if (parameters_.Search != LocalSearch::None) {
-          scratch.improver->Improve(ant.tour, parameters_.Search, ant.changed);
+          length -= scratch.improver->Improve(ant.tour, parameters_.Search, ant.changed);
         }
       } else {
-        BuildComplete(ant, scratch, random);
+        length = BuildComplete(ant, scratch, random);
         if (parameters_.Search != LocalSearch::None) {
-          scratch.improver->Improve(ant.tour, parameters_.Search);
+          length -= scratch.improver->Improve(ant.tour, parameters_.Search);
         }
       }
-      ant.length = TourLength(ant.tour, metric_);
+      ant.length = length;
     });
     std::size_t bestAnt = 0;
     double sum = 0;
     for (std::size_t a = 0; a < ants_.size(); ++a) {
       sum += ants_[a].length;
       if (ants_[a].length < ants_[bestAnt].length) bestAnt = a;
+    }
+    // Real lengths summed in another order may differ in the last places: near the best, the
+    // iteration's best is measured again, so that the best is always its tour's own length.
+    if constexpr (!kExactLengths<Metric>) {
+      Ant& ant = ants_[bestAnt];
+      if (ant.length < best_ * (1 + 1e-9)) ant.length = TourLength(ant.tour, metric_);
     }
     const double iterationBest = ants_[bestAnt].length;
     if (iterationBest < best_) SetBest(ants_[bestAnt].tour, iterationBest, iteration, seconds);
@@ -210,14 +227,61 @@ class Colony {
 
   void SetBest(const std::vector<std::int32_t>& tour, double length, std::int64_t iteration,
                double seconds = 0) {
+    FindBestEntries(tour);
     bestTour_ = tour;
     best_ = length;
     bestIteration_ = iteration;
     bestSeconds_ = seconds;
     position_.resize(static_cast<std::size_t>(n_));
-    for (int p = 0; p < n_; ++p)
-      position_[static_cast<std::size_t>(tour[static_cast<std::size_t>(p)])] = p;
+    sourceEdge_.resize(static_cast<std::size_t>(n_));
+    for (int p = 0; p < n_; ++p) {
+      const int city = tour[static_cast<std::size_t>(p)];
+      position_[static_cast<std::size_t>(city)] = p;
+      sourceEdge_[static_cast<std::size_t>(city)] =
+          metric_(city, tour[static_cast<std::size_t>(p + 1 == n_ ? 0 : p + 1)]);
+    }
     if (parameters_.Algorithm == AlgorithmKind::MMAS) SetBounds(best_);
+  }
+
+  // The candidate entries of a new best tour's edges, [2 c] to c's successor and [2 c + 1] to its
+  // predecessor (-1 when not a candidate): the trail is laid on them every iteration. A city
+  // whose two neighbours stayed keeps its entries, so a new best costs its changes, not n K.
+  void FindBestEntries(const std::vector<std::int32_t>& tour) {
+    const bool had = !bestTour_.empty();
+    newEntries_.resize(2 * static_cast<std::size_t>(n_));
+    const auto count = static_cast<std::size_t>(n_);
+    for (std::size_t p = 0; p < count; ++p) {
+      const int city = tour[p];
+      const int next = tour[p + 1 == count ? 0 : p + 1];
+      const int prev = tour[p == 0 ? count - 1 : p - 1];
+      std::int64_t* const entry = &newEntries_[2 * static_cast<std::size_t>(city)];
+      if (had && next == Successor(city) && prev == Predecessor(city)) {
+        entry[0] = bestEntry_[2 * static_cast<std::size_t>(city)];
+        entry[1] = bestEntry_[2 * static_cast<std::size_t>(city) + 1];
+      } else if (had && next == Predecessor(city) && prev == Successor(city)) {
+        entry[0] = bestEntry_[2 * static_cast<std::size_t>(city) + 1];
+        entry[1] = bestEntry_[2 * static_cast<std::size_t>(city)];
+      } else {
+        entry[0] = FindEntry(city, next);
+        entry[1] = FindEntry(city, prev);
+      }
+    }
+    bestEntry_.swap(newEntries_);
+  }
+
+  std::int64_t FindEntry(int city, int to) const {
+    for (int j = 0; j < k_; ++j) {
+      if (Candidate(city, j) == to) return static_cast<std::int64_t>(Entry(city, j));
+    }
+    return -1;
+  }
+
+  // The entry of edge city-to, from the best tour's when it is one of them.
+  std::int64_t EntryOf(int city, int to) const {
+    const std::int64_t* const entry = &bestEntry_[2 * static_cast<std::size_t>(city)];
+    if (to == Successor(city)) return entry[0];
+    if (to == Predecessor(city)) return entry[1];
+    return FindEntry(city, to);
   }
 
   void SetBounds(double best) {
@@ -229,13 +293,54 @@ class Colony {
     trailMin_ = std::min(trailMax_, trailMax_ * (1 - root) / ((choices - 1) * root));
   }
 
+  // MAX-MIN AS keeps its trail as values times one factor that evaporation alone changes, and
+  // applies the bounds where the trail is read: an iteration then costs the edges of the tour
+  // that lays, not a pass over every candidate edge. The other rules keep the plain values and
+  // their weights.
+  bool Lazy() const { return parameters_.Algorithm == AlgorithmKind::MMAS; }
+
+  double Trail(std::size_t e) const {
+    if (!Lazy()) return trail_[e];
+    return std::clamp(trail_[e] * scale_, trailMin_, trailMax_);
+  }
+
+  double Weight(int from, int j) const {
+    const std::size_t e = Entry(from, j);
+    if (!Lazy()) return weight_[e];
+    const double trail = Trail(e);
+    return (parameters_.Alfa == 1 ? trail : std::pow(trail, parameters_.Alfa)) * etaPower_[e];
+  }
+
+  void FillTrail(double value) {
+    scale_ = 1;
+    std::fill(trail_.begin(), trail_.end(), value);
+  }
+
   // tau^alfa * eta^beta of every candidate edge, as the next iteration's ants see it.
   void Reweigh() {
+    if (Lazy()) return;
     const double alfa = parameters_.Alfa;
-    for (std::size_t e = 0; e < weight_.size(); ++e) {
-      const double trail = trail_[e];
-      weight_[e] = (alfa == 1 ? trail : std::pow(trail, alfa)) * etaPower_[e];
+    ForEntries([this, alfa](std::size_t begin, std::size_t end) {
+      for (std::size_t e = begin; e < end; ++e) {
+        const double trail = trail_[e];
+        weight_[e] = (alfa == 1 ? trail : std::pow(trail, alfa)) * etaPower_[e];
+      }
+    });
+  }
+
+  // f(begin, end) over the candidate entries of blocks of cities, on the pool: each entry belongs
+  // to one block, so the blocks never write the same place.
+  template <typename F>
+  void ForEntries(const F& f) {
+    const int blocks = (n_ + kCitiesPerBlock - 1) / kCitiesPerBlock;
+    const auto entries = [this](int block) {
+      return Entry(std::min(n_, block * kCitiesPerBlock), 0);
+    };
+    if (blocks <= 1 || pool_.Threads() == 1) {
+      f(std::size_t{0}, trail_.size());
+      return;
     }
+    pool_.Run(blocks, [&](int block, int) { f(entries(block), entries(block + 1)); });
   }
 
   // The next city of an ant at `from` among its unvisited candidates, by their weights; -1 when
@@ -244,9 +349,8 @@ class Colony {
     double total = 0;
     for (int j = 0; j < k_; ++j) {
       const std::int32_t city = Candidate(from, j);
-      const double w = scratch.visited[static_cast<std::size_t>(city)] == scratch.stamp
-                           ? 0
-                           : weight_[Entry(from, j)];
+      const double w =
+          scratch.visited[static_cast<std::size_t>(city)] == scratch.stamp ? 0 : Weight(from, j);
       scratch.weights[static_cast<std::size_t>(j)] = w;
       total += w;
     }
@@ -296,21 +400,25 @@ class Colony {
 
   // The Ant System's construction over the candidate lists; when every candidate is visited, the
   // nearest city not yet visited.
-  void BuildComplete(Ant& ant, Scratch<Metric>& scratch, AntRandom& random) {
+  // Returns the tour's length.
+  double BuildComplete(Ant& ant, Scratch<Metric>& scratch, AntRandom& random) {
     NewAnt(scratch);
     ant.tour.clear();
     ant.changed.clear();
     scratch.unvisited.resize(static_cast<std::size_t>(n_));
     std::iota(scratch.unvisited.begin(), scratch.unvisited.end(), 0);
     int city = static_cast<int>(random.Below(static_cast<std::uint32_t>(n_)));
+    double length = 0;
     for (int step = 0; step < n_; ++step) {
       ant.tour.push_back(city);
       Visit(scratch, city);
       if (step + 1 == n_) break;
       int next = Choose(city, scratch, random);
       if (next < 0) next = NearestUnvisited(city, scratch);
+      length += metric_(city, next);
       city = next;
     }
+    return length + metric_(city, ant.tour.front());
   }
 
   int NearestUnvisited(int from, Scratch<Metric>& scratch) const {
@@ -337,56 +445,63 @@ class Colony {
 
   // A change of the run's best tour: from a random city the ant chooses as the Ant System does,
   // for at most NewEdges edges that the best tour lacks, then keeps the best tour's order for
-  // the cities it has not visited.
-  void BuildFocused(Ant& ant, Scratch<Metric>& scratch, AntRandom& random) {
+  // the cities it has not visited. Returns the tour's length, the kept edges' from the best tour.
+  double BuildFocused(Ant& ant, Scratch<Metric>& scratch, AntRandom& random) {
     NewAnt(scratch);
-    ant.tour.clear();
+    ant.tour.resize(static_cast<std::size_t>(n_));
     ant.changed.clear();
+    std::int32_t* const tour = ant.tour.data();
+    std::size_t size = 0;
+    double length = 0;
+    // The edge from `from` to `to`, the best tour's own when `to` follows `from` there.
+    const auto join = [&](int from, int to) {
+      if (to == Successor(from)) {
+        length += sourceEdge_[static_cast<std::size_t>(from)];
+        return;
+      }
+      length += metric_(from, to);
+      ant.changed.push_back(from);
+      ant.changed.push_back(to);
+    };
     const int limit = std::max(1, settings_.NewEdges);
     const int steps = std::min(n_ - 1, limit * kFocusedStepsPerNewEdge);
     int city = static_cast<int>(random.Below(static_cast<std::uint32_t>(n_)));
-    ant.tour.push_back(city);
+    tour[size++] = city;
     Visit(scratch, city);
     int made = 0;
     for (int step = 0; step < steps && made < limit; ++step) {
       const int next = Choose(city, scratch, random);
       if (next < 0) break;
-      if (next != Successor(city)) {
-        ++made;
-        ant.changed.push_back(city);
-        ant.changed.push_back(next);
-      }
-      ant.tour.push_back(next);
+      if (next != Successor(city)) ++made;
+      join(city, next);
+      tour[size++] = next;
       Visit(scratch, next);
       city = next;
     }
     // The rest in the best tour's order from where the ant stopped; every skip over visited
     // cities is a new edge too.
-    const auto& source = bestTour_;
+    const std::int32_t* const source = bestTour_.data();
     int previous = city;
     std::size_t p = static_cast<std::size_t>(position_[static_cast<std::size_t>(city)]);
-    for (int left = n_ - static_cast<int>(ant.tour.size()); left > 0;) {
+    while (size < static_cast<std::size_t>(n_)) {
       p = p + 1 == static_cast<std::size_t>(n_) ? 0 : p + 1;
       const int next = source[p];
       if (Visited(scratch, next)) continue;
-      if (next != Successor(previous)) {
-        ant.changed.push_back(previous);
-        ant.changed.push_back(next);
-      }
-      ant.tour.push_back(next);
-      Visit(scratch, next);
+      join(previous, next);
+      tour[size++] = next;
       previous = next;
-      --left;
     }
-    if (ant.tour.front() != Successor(previous)) {
-      ant.changed.push_back(previous);
-      ant.changed.push_back(ant.tour.front());
-    }
+    join(previous, tour[0]);
+    return length;
   }
 
   int Successor(int city) const {
     const std::size_t p = static_cast<std::size_t>(position_[static_cast<std::size_t>(city)]) + 1;
     return bestTour_[p == static_cast<std::size_t>(n_) ? 0 : p];
+  }
+  int Predecessor(int city) const {
+    const auto p = static_cast<std::size_t>(position_[static_cast<std::size_t>(city)]);
+    return bestTour_[p == 0 ? static_cast<std::size_t>(n_) - 1 : p - 1];
   }
 
   // --- Trail update ---
@@ -410,7 +525,61 @@ class Colony {
 
   void Evaporate() {
     const double keep = parameters_.P;
-    for (double& trail : trail_) trail *= keep;
+    ForEntries([this, keep](std::size_t begin, std::size_t end) {
+      for (std::size_t e = begin; e < end; ++e) trail_[e] *= keep;
+    });
+  }
+
+  // MAX-MIN AS's update: every trail evaporates, the edges of `tour` gain `amount`, and all stay
+  // within the bounds. Evaporation only changes the factor, so only the tour's edges are written,
+  // each city its own two entries in city order, which walks the trail's rows in their order.
+  void EvaporateLay(const std::vector<std::int32_t>& tour, double amount) {
+    const bool best = &tour == &bestTour_;
+    const auto count = static_cast<std::size_t>(n_);
+    if (!best) {
+      place_.resize(count);
+      for (std::size_t p = 0; p < count; ++p)
+        place_[static_cast<std::size_t>(tour[p])] = static_cast<std::int32_t>(p);
+    }
+    const double old = scale_;
+    scale_ *= parameters_.P;
+    const double keep = parameters_.P;
+    const auto lay = [&](std::int64_t entry) {
+      if (entry < 0) return;
+      const auto e = static_cast<std::size_t>(entry);
+      const double trail = std::clamp(trail_[e] * old, trailMin_, trailMax_) * keep + amount;
+      trail_[e] = std::min(trail, trailMax_) / scale_;
+    };
+    const auto layBlock = [&](std::size_t begin, std::size_t end) {
+      for (std::size_t c = begin; c < end; ++c) {
+        if (best) {
+          lay(bestEntry_[2 * c]);
+          lay(bestEntry_[2 * c + 1]);
+          continue;
+        }
+        const auto city = static_cast<int>(c);
+        const auto p = static_cast<std::size_t>(place_[c]);
+        lay(EntryOf(city, tour[p + 1 == count ? 0 : p + 1]));
+        lay(EntryOf(city, tour[p == 0 ? count - 1 : p - 1]));
+      }
+    };
+    const int blocks = (n_ + kCitiesPerBlock - 1) / kCitiesPerBlock;
+    if (blocks <= 1 || pool_.Threads() == 1) {
+      layBlock(0, count);
+    } else {
+      pool_.Run(blocks, [&](int block, int) {
+        const auto begin = static_cast<std::size_t>(block) * kCitiesPerBlock;
+        layBlock(begin, std::min(count, begin + kCitiesPerBlock));
+      });
+    }
+    // Far below any trail's own size the factor is folded back into the values, before it can
+    // lose precision.
+    if (scale_ < 1e-200) {
+      ForEntries([this](std::size_t begin, std::size_t end) {
+        for (std::size_t e = begin; e < end; ++e) trail_[e] = Trail(e);
+      });
+      scale_ = 1;
+    }
   }
 
   void Update(std::int64_t iteration, std::size_t bestAnt) {
@@ -450,16 +619,14 @@ class Colony {
         const std::int64_t age = iteration - restartIteration_;
         const std::int64_t every = age < 25 ? 25 : age < 75 ? 5 : age < 125 ? 3 : age < 250 ? 2 : 1;
         const bool global = iteration % every == 0;
-        Evaporate();
         if (global) {
-          Deposit(bestTour_, 1 / best_);
+          EvaporateLay(bestTour_, 1 / best_);
         } else {
-          Deposit(iterationBest.tour, 1 / iterationBest.length);
+          EvaporateLay(iterationBest.tour, 1 / iterationBest.length);
         }
-        for (double& trail : trail_) trail = std::clamp(trail, trailMin_, trailMax_);
         if (iteration % kRestartCheckEvery == 0 && iteration - bestIteration_ > kRestartAge &&
             Branching() < kRestartBranching) {
-          std::fill(trail_.begin(), trail_.end(), trailMax_);
+          FillTrail(trailMax_);
           restartIteration_ = iteration;
           restartBest_ = std::numeric_limits<double>::infinity();
         }
@@ -475,14 +642,14 @@ class Colony {
   double Branching() const {
     std::int64_t total = 0;
     for (int c = 0; c < n_; ++c) {
-      double low = trail_[Entry(c, 0)];
+      double low = Trail(Entry(c, 0));
       double high = low;
       for (int j = 1; j < k_; ++j) {
-        low = std::min(low, trail_[Entry(c, j)]);
-        high = std::max(high, trail_[Entry(c, j)]);
+        low = std::min(low, Trail(Entry(c, j)));
+        high = std::max(high, Trail(Entry(c, j)));
       }
       const double threshold = low + kLambda * (high - low);
-      for (int j = 0; j < k_; ++j) total += trail_[Entry(c, j)] >= threshold ? 1 : 0;
+      for (int j = 0; j < k_; ++j) total += Trail(Entry(c, j)) >= threshold ? 1 : 0;
     }
     return static_cast<double>(total) / n_;
   }
@@ -498,11 +665,17 @@ class Colony {
   WorkerPool pool_;
   std::vector<double> etaPower_;
   std::vector<double> trail_;
+  double scale_ = 1;  // MAX-MIN AS: the factor of every trail value
   std::vector<double> weight_;
   std::vector<Ant> ants_;
   std::vector<Scratch<Metric>> scratch_;
   std::vector<std::int32_t> bestTour_;
-  std::vector<std::int32_t> position_;  // [city]: its place in bestTour_
+  std::vector<std::int32_t> position_;   // [city]: its place in bestTour_
+  std::vector<std::int64_t> bestEntry_;  // see FindBestEntries
+  std::vector<std::int64_t> newEntries_;
+  std::vector<double> sourceEdge_;
+  std::vector<std::int32_t> place_;  // [city]: its place in the tour the update lays on  // [city]:
+                                     // the length of its edge to its successor there
   double best_ = 0;
   double startLength_ = 0;
   std::int64_t bestIteration_ = 0;

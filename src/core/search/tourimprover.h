@@ -58,7 +58,7 @@ class NumberedArray {
 };
 
 template <typename Distance>
-class TourImprover {
+class alignas(64) TourImprover {
  public:
   // The lists and `distance` must outlive the improver. Each list entry among the first
   // min(used, width, n - 1) of its row must be another city of 0..n-1; RangeError if not, or if
