@@ -496,9 +496,12 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
       options.Construction = chosen == 0 ? CliConstruction::Complete : CliConstruction::Focused;
     } else if (argument == "--busca-local") {
       int chosen = 0;
-      refused = ReadChoice(argument, value, {"nenhuma", "2opt", "oropt", "2opt+oropt"}, chosen);
-      constexpr LocalSearch kSearches[] = {LocalSearch::None, LocalSearch::TwoOpt,
-                                           LocalSearch::OrOpt, LocalSearch::TwoOptOrOpt};
+      refused =
+          ReadChoice(argument, value,
+                     {"nenhuma", "2opt", "oropt", "2opt+oropt", "3opt", "3opt+oropt"}, chosen);
+      constexpr LocalSearch kSearches[] = {LocalSearch::None,     LocalSearch::TwoOpt,
+                                           LocalSearch::OrOpt,    LocalSearch::TwoOptOrOpt,
+                                           LocalSearch::ThreeOpt, LocalSearch::ThreeOptOrOpt};
       colony.Search = kSearches[chosen];
       options.SearchText = value;
     } else if (argument == "--candidatos") {

@@ -23,8 +23,6 @@ constexpr double kLambda = 0.05;
 constexpr std::int64_t kRestartCheckEvery = 100;
 constexpr std::int64_t kRestartAge = 250;
 constexpr double kRestartBranching = 2.00002;
-// A focused ant looks at most this many steps ahead for its new edges, then keeps the rest.
-constexpr int kFocusedStepsPerNewEdge = 8;
 // The trail's passes over the candidate lists go to the pool in blocks of this many cities: enough
 // work in each to outweigh handing it out, and one block alone below it.
 constexpr int kCitiesPerBlock = 2048;
@@ -150,6 +148,7 @@ class Colony {
     if (parameters_.Search != LocalSearch::None)
       scratch_[0].improver->Improve(tour, parameters_.Search);
     SetBest(tour, TourLength(tour, metric_), 0);
+    SetSource(bestTour_, best_);
     startLength_ = best_;
     const double rho = 1 - parameters_.P;
     switch (parameters_.Algorithm) {
@@ -165,6 +164,7 @@ class Colony {
         break;
     }
     restartIteration_ = 0;
+    restartFound_ = 0;
     restartBest_ = std::numeric_limits<double>::infinity();
     Reweigh();
   }
@@ -227,11 +227,25 @@ class Colony {
 
   void SetBest(const std::vector<std::int32_t>& tour, double length, std::int64_t iteration,
                double seconds = 0) {
-    FindBestEntries(tour);
     bestTour_ = tour;
     best_ = length;
     bestIteration_ = iteration;
     bestSeconds_ = seconds;
+    if (parameters_.Algorithm == AlgorithmKind::MMAS) {
+      SetBounds(best_);
+    } else if (iteration > 0) {
+      SetSource(bestTour_, best_);
+    }
+  }
+
+  // The tour the focused ants change and MAX-MIN AS lays on: the run's best for the other rules;
+  // for MAX-MIN AS, each iteration, the iteration's best or now and then the run's best, which
+  // lets the colony walk away from a best it cannot improve.
+  void SetSource(const std::vector<std::int32_t>& tour, double length) {
+    if (&tour == &sourceTour_ && !sourceTour_.empty()) return;
+    FindBestEntries(tour);
+    sourceTour_ = tour;
+    sourceLength_ = length;
     position_.resize(static_cast<std::size_t>(n_));
     sourceEdge_.resize(static_cast<std::size_t>(n_));
     for (int p = 0; p < n_; ++p) {
@@ -240,14 +254,13 @@ class Colony {
       sourceEdge_[static_cast<std::size_t>(city)] =
           metric_(city, tour[static_cast<std::size_t>(p + 1 == n_ ? 0 : p + 1)]);
     }
-    if (parameters_.Algorithm == AlgorithmKind::MMAS) SetBounds(best_);
   }
 
   // The candidate entries of a new best tour's edges, [2 c] to c's successor and [2 c + 1] to its
   // predecessor (-1 when not a candidate): the trail is laid on them every iteration. A city
   // whose two neighbours stayed keeps its entries, so a new best costs its changes, not n K.
   void FindBestEntries(const std::vector<std::int32_t>& tour) {
-    const bool had = !bestTour_.empty();
+    const bool had = !sourceTour_.empty();
     newEntries_.resize(2 * static_cast<std::size_t>(n_));
     const auto count = static_cast<std::size_t>(n_);
     for (std::size_t p = 0; p < count; ++p) {
@@ -464,7 +477,9 @@ class Colony {
       ant.changed.push_back(to);
     };
     const int limit = std::max(1, settings_.NewEdges);
-    const int steps = std::min(n_ - 1, limit * kFocusedStepsPerNewEdge);
+    // No bound on the steps: once the trail has settled an ant mostly follows the source's own
+    // edges, and a bound of a few steps for each new edge left it with far fewer than asked.
+    const int steps = n_ - 1;
     int city = static_cast<int>(random.Below(static_cast<std::uint32_t>(n_)));
     tour[size++] = city;
     Visit(scratch, city);
@@ -480,7 +495,7 @@ class Colony {
     }
     // The rest in the best tour's order from where the ant stopped; every skip over visited
     // cities is a new edge too.
-    const std::int32_t* const source = bestTour_.data();
+    const std::int32_t* const source = sourceTour_.data();
     int previous = city;
     std::size_t p = static_cast<std::size_t>(position_[static_cast<std::size_t>(city)]);
     while (size < static_cast<std::size_t>(n_)) {
@@ -497,11 +512,11 @@ class Colony {
 
   int Successor(int city) const {
     const std::size_t p = static_cast<std::size_t>(position_[static_cast<std::size_t>(city)]) + 1;
-    return bestTour_[p == static_cast<std::size_t>(n_) ? 0 : p];
+    return sourceTour_[p == static_cast<std::size_t>(n_) ? 0 : p];
   }
   int Predecessor(int city) const {
     const auto p = static_cast<std::size_t>(position_[static_cast<std::size_t>(city)]);
-    return bestTour_[p == 0 ? static_cast<std::size_t>(n_) - 1 : p - 1];
+    return sourceTour_[p == 0 ? static_cast<std::size_t>(n_) - 1 : p - 1];
   }
 
   // --- Trail update ---
@@ -534,7 +549,7 @@ class Colony {
   // within the bounds. Evaporation only changes the factor, so only the tour's edges are written,
   // each city its own two entries in city order, which walks the trail's rows in their order.
   void EvaporateLay(const std::vector<std::int32_t>& tour, double amount) {
-    const bool best = &tour == &bestTour_;
+    const bool best = &tour == &sourceTour_;
     const auto count = static_cast<std::size_t>(n_);
     if (!best) {
       place_.resize(count);
@@ -613,18 +628,22 @@ class Colony {
       }
       case AlgorithmKind::MMAS: {
         const Ant& iterationBest = ants_[bestAnt];
-        if (iterationBest.length < restartBest_) restartBest_ = iterationBest.length;
+        if (iterationBest.length < restartBest_) {
+          restartBest_ = iterationBest.length;
+          restartFound_ = iteration;
+        }
         // With local search the run's best lays more and more often as the run ages, as the
-        // authors of MAX-MIN AS schedule it.
+        // authors of MAX-MIN AS schedule it; the tour that lays is the focused ants' next source.
         const std::int64_t age = iteration - restartIteration_;
         const std::int64_t every = age < 25 ? 25 : age < 75 ? 5 : age < 125 ? 3 : age < 250 ? 2 : 1;
         const bool global = iteration % every == 0;
         if (global) {
-          EvaporateLay(bestTour_, 1 / best_);
+          SetSource(bestTour_, best_);
         } else {
-          EvaporateLay(iterationBest.tour, 1 / iterationBest.length);
+          SetSource(iterationBest.tour, iterationBest.length);
         }
-        if (iteration % kRestartCheckEvery == 0 && iteration - bestIteration_ > kRestartAge &&
+        EvaporateLay(sourceTour_, 1 / sourceLength_);
+        if (iteration % kRestartCheckEvery == 0 && iteration - restartFound_ > kRestartAge &&
             Branching() < kRestartBranching) {
           FillTrail(trailMax_);
           restartIteration_ = iteration;
@@ -670,7 +689,9 @@ class Colony {
   std::vector<Ant> ants_;
   std::vector<Scratch<Metric>> scratch_;
   std::vector<std::int32_t> bestTour_;
-  std::vector<std::int32_t> position_;   // [city]: its place in bestTour_
+  std::vector<std::int32_t> sourceTour_;  // see SetSource
+  double sourceLength_ = 0;
+  std::vector<std::int32_t> position_;   // [city]: its place in sourceTour_
   std::vector<std::int64_t> bestEntry_;  // see FindBestEntries
   std::vector<std::int64_t> newEntries_;
   std::vector<double> sourceEdge_;
@@ -683,6 +704,7 @@ class Colony {
   double trailMax_ = 0;
   double trailMin_ = 0;
   std::int64_t restartIteration_ = 0;
+  std::int64_t restartFound_ = 0;  // the iteration that found the restart's best
   double restartBest_ = 0;
 };
 
