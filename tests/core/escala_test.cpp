@@ -2,6 +2,8 @@
 // of its tour, and a run is the same whatever the number of threads.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -52,6 +54,9 @@ TEST(EscalaEngine, EveryRuleGivesToursWhoseBestIsItsLengthAndNeverGrows) {
       {"RAS focused Or-opt", AlgorithmKind::RAS, Construction::Focused, LocalSearch::OrOpt},
       {"MMAS focused both", AlgorithmKind::MMAS, Construction::Focused, LocalSearch::TwoOptOrOpt},
       {"MMAS complete none", AlgorithmKind::MMAS, Construction::Complete, LocalSearch::None},
+      {"AS complete 3-opt", AlgorithmKind::AS, Construction::Complete, LocalSearch::ThreeOpt},
+      {"MMAS focused 3-opt + Or-opt", AlgorithmKind::MMAS, Construction::Focused,
+       LocalSearch::ThreeOptOrOpt},
   };
   for (const EngineCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,36 +83,71 @@ TEST(EscalaEngine, EveryRuleGivesToursWhoseBestIsItsLengthAndNeverGrows) {
   }
 }
 
+// Cities at random on a square, EUC_2D: enough of them that the trail's update is shared out
+// in blocks over the threads.
+Instance RandomInstance(int n, std::uint32_t seed) {
+  Instance instance;
+  instance.Name = "random";
+  instance.Type = EdgeWeightType::Euc2d;
+  instance.Cities = n;
+  std::uint64_t state = seed;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state >> 40) / static_cast<double>(1ULL << 24);
+  };
+  for (int c = 0; c < n; ++c) {
+    instance.X.push_back(std::floor(next() * 100000));
+    instance.Y.push_back(std::floor(next() * 100000));
+  }
+  return instance;
+}
+
 TEST(EscalaEngine, TheSameTrialWhateverTheThreads) {
-  const Instance instance = Shipped("kroA100.tsp");
-  const CandidateLists lists = BuildCandidateLists(instance, 16);
-  EscalaSettings settings;
-  settings.Colony.Algorithm = AlgorithmKind::MMAS;
-  settings.Colony.Search = LocalSearch::TwoOptOrOpt;
-  settings.Colony.Beta = 3;
-  settings.Colony.P = 0.98;
-  settings.Colony.AntCount = 10;
-  settings.Iterations = 40;
-  settings.KeepHistory = true;
-  const std::atomic<bool> stop{false};
-  std::vector<EscalaResult> runs;
-  for (const int threads : {1, 3, 8}) {
-    settings.Threads = threads;
-    runs.push_back(RunEscalaTrial(instance, lists, settings, 7, stop));
-  }
-  for (const EscalaResult& run : runs) {
-    EXPECT_EQ(run.Tour, runs[0].Tour);
-    EXPECT_EQ(run.Best, runs[0].Best);
-    ASSERT_EQ(run.History.size(), runs[0].History.size());
-    for (std::size_t i = 0; i < run.History.size(); ++i) {
-      EXPECT_EQ(run.History[i].IterationBest, runs[0].History[i].IterationBest);
-      EXPECT_EQ(run.History[i].Mean, runs[0].History[i].Mean);
+  const struct {
+    const char* name;
+    Instance instance;
+    LocalSearch search;
+    std::int64_t iterations;
+  } cases[] = {
+      {"kroA100, 2-opt + Or-opt", Shipped("kroA100.tsp"), LocalSearch::TwoOptOrOpt, 40},
+      {"kroA100, 3-opt + Or-opt", Shipped("kroA100.tsp"), LocalSearch::ThreeOptOrOpt, 40},
+      {"5000 cities, 3-opt + Or-opt", RandomInstance(5000, 3), LocalSearch::ThreeOptOrOpt, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CandidateLists lists = BuildCandidateLists(c.instance, 16);
+    EscalaSettings settings;
+    settings.Colony.Algorithm = AlgorithmKind::MMAS;
+    settings.Colony.Search = c.search;
+    settings.Colony.Beta = 3;
+    settings.Colony.P = 0.98;
+    settings.Colony.AntCount = 10;
+    settings.NewEdges = 16;
+    settings.Iterations = c.iterations;
+    settings.KeepHistory = true;
+    const std::atomic<bool> stop{false};
+    std::vector<EscalaResult> runs;
+    for (const int threads : {1, 3, 8}) {
+      settings.Threads = threads;
+      runs.push_back(RunEscalaTrial(c.instance, lists, settings, 7, stop));
     }
+    ASSERT_TRUE(IsTour(runs[0].Tour, c.instance.Count()));
+    EXPECT_EQ(runs[0].Best, LengthOf(c.instance, runs[0].Tour));
+    for (const EscalaResult& run : runs) {
+      EXPECT_EQ(run.Tour, runs[0].Tour);
+      EXPECT_EQ(run.Best, runs[0].Best);
+      ASSERT_EQ(run.History.size(), runs[0].History.size());
+      for (std::size_t i = 0; i < run.History.size(); ++i) {
+        EXPECT_EQ(run.History[i].IterationBest, runs[0].History[i].IterationBest);
+        EXPECT_EQ(run.History[i].Mean, runs[0].History[i].Mean);
+        EXPECT_EQ(run.History[i].Branching, runs[0].History[i].Branching);
+      }
+    }
+    // Another trial draws other streams.
+    settings.Threads = 1;
+    const EscalaResult other = RunEscalaTrial(c.instance, lists, settings, 8, stop);
+    EXPECT_NE(other.History[0].Mean, runs[0].History[0].Mean);
   }
-  // Another trial draws other streams.
-  settings.Threads = 1;
-  const EscalaResult other = RunEscalaTrial(instance, lists, settings, 8, stop);
-  EXPECT_NE(other.History[0].Mean, runs[0].History[0].Mean);
 }
 
 TEST(EscalaEngine, TheTargetAndTheStopEndATrial) {
