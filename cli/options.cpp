@@ -319,8 +319,8 @@ std::string CliHelp() {
                    "melhora o percurso de cada formiga com 2-opt; o mesmo que --busca-local "
                    "2opt") +
          HelpEntry("--busca-local L",
-                   "nenhuma, 2opt, oropt ou 2opt+oropt, sobre os --vizinhos de cada cidade; "
-                   "padrão nenhuma no motor exato e 2opt+oropt no escala") +
+                   "nenhuma, 2opt, oropt, 2opt+oropt, 3opt ou 3opt+oropt, sobre os --vizinhos "
+                   "de cada cidade; padrão nenhuma no motor exato e 3opt+oropt no escala") +
          HelpEntry("--alfa A", "expoente da trilha; padrão 1") +
          HelpEntry("--beta B", "expoente da visibilidade 1/distância; padrão 1") +
          HelpEntry("--q Q",

@@ -96,7 +96,11 @@ struct alignas(64) Scratch {
   std::vector<std::uint32_t> visited;
   std::uint32_t stamp = 0;
   std::vector<std::int32_t> unvisited;  // the complete construction's fallback
-  std::vector<double> weights;
+  // The choice's weights at [kPad, kPad + K): every step of an ant writes them, so they keep a
+  // cache line clear of whatever the allocator put beside them, another thread's perhaps.
+  static constexpr std::size_t kPad = 8;
+  std::vector<double> padded;
+  double* weights = nullptr;
   std::unique_ptr<TourImprover<Metric>> improver;
 };
 
@@ -130,7 +134,8 @@ class Colony {
     const int neighbours = std::clamp(settings.Neighbours, 1, k_);
     for (Scratch<Metric>& scratch : scratch_) {
       scratch.visited.assign(static_cast<std::size_t>(n_), 0);
-      scratch.weights.resize(static_cast<std::size_t>(k_));
+      scratch.padded.assign(static_cast<std::size_t>(k_) + 2 * Scratch<Metric>::kPad, 0);
+      scratch.weights = scratch.padded.data() + Scratch<Metric>::kPad;
       scratch.improver =
           std::make_unique<TourImprover<Metric>>(n_, lists_.Cities.data(), k_, neighbours, metric_);
     }
@@ -248,12 +253,31 @@ class Colony {
     sourceLength_ = length;
     position_.resize(static_cast<std::size_t>(n_));
     sourceEdge_.resize(static_cast<std::size_t>(n_));
-    for (int p = 0; p < n_; ++p) {
-      const int city = tour[static_cast<std::size_t>(p)];
-      position_[static_cast<std::size_t>(city)] = p;
-      sourceEdge_[static_cast<std::size_t>(city)] =
-          metric_(city, tour[static_cast<std::size_t>(p + 1 == n_ ? 0 : p + 1)]);
+    // A new source every iteration: its passes over the tour go to the pool, each city written by
+    // the block that holds its place.
+    const auto count = static_cast<std::size_t>(n_);
+    ForBlocks([&](std::size_t begin, std::size_t end) {
+      for (std::size_t p = begin; p < end; ++p) {
+        const auto city = static_cast<std::size_t>(tour[p]);
+        position_[city] = static_cast<std::int32_t>(p);
+        sourceEdge_[city] = metric_(tour[p], tour[p + 1 == count ? 0 : p + 1]);
+      }
+    });
+  }
+
+  // f(begin, end) over blocks of 0..n-1 on the pool, or all at once on the caller.
+  template <typename F>
+  void ForBlocks(const F& f) {
+    const auto count = static_cast<std::size_t>(n_);
+    const int blocks = (n_ + kCitiesPerBlock - 1) / kCitiesPerBlock;
+    if (blocks <= 1 || pool_.Threads() == 1) {
+      f(std::size_t{0}, count);
+      return;
     }
+    pool_.Run(blocks, [&](int block, int) {
+      const auto begin = static_cast<std::size_t>(block) * kCitiesPerBlock;
+      f(begin, std::min(count, begin + kCitiesPerBlock));
+    });
   }
 
   // The candidate entries of a new best tour's edges, [2 c] to c's successor and [2 c + 1] to its
@@ -263,22 +287,24 @@ class Colony {
     const bool had = !sourceTour_.empty();
     newEntries_.resize(2 * static_cast<std::size_t>(n_));
     const auto count = static_cast<std::size_t>(n_);
-    for (std::size_t p = 0; p < count; ++p) {
-      const int city = tour[p];
-      const int next = tour[p + 1 == count ? 0 : p + 1];
-      const int prev = tour[p == 0 ? count - 1 : p - 1];
-      std::int64_t* const entry = &newEntries_[2 * static_cast<std::size_t>(city)];
-      if (had && next == Successor(city) && prev == Predecessor(city)) {
-        entry[0] = bestEntry_[2 * static_cast<std::size_t>(city)];
-        entry[1] = bestEntry_[2 * static_cast<std::size_t>(city) + 1];
-      } else if (had && next == Predecessor(city) && prev == Successor(city)) {
-        entry[0] = bestEntry_[2 * static_cast<std::size_t>(city) + 1];
-        entry[1] = bestEntry_[2 * static_cast<std::size_t>(city)];
-      } else {
-        entry[0] = FindEntry(city, next);
-        entry[1] = FindEntry(city, prev);
+    ForBlocks([&](std::size_t begin, std::size_t end) {
+      for (std::size_t p = begin; p < end; ++p) {
+        const int city = tour[p];
+        const int next = tour[p + 1 == count ? 0 : p + 1];
+        const int prev = tour[p == 0 ? count - 1 : p - 1];
+        std::int64_t* const entry = &newEntries_[2 * static_cast<std::size_t>(city)];
+        if (had && next == Successor(city) && prev == Predecessor(city)) {
+          entry[0] = bestEntry_[2 * static_cast<std::size_t>(city)];
+          entry[1] = bestEntry_[2 * static_cast<std::size_t>(city) + 1];
+        } else if (had && next == Predecessor(city) && prev == Successor(city)) {
+          entry[0] = bestEntry_[2 * static_cast<std::size_t>(city) + 1];
+          entry[1] = bestEntry_[2 * static_cast<std::size_t>(city)];
+        } else {
+          entry[0] = FindEntry(city, next);
+          entry[1] = FindEntry(city, prev);
+        }
       }
-    }
+    });
     bestEntry_.swap(newEntries_);
   }
 
@@ -364,7 +390,7 @@ class Colony {
       const std::int32_t city = Candidate(from, j);
       const double w =
           scratch.visited[static_cast<std::size_t>(city)] == scratch.stamp ? 0 : Weight(from, j);
-      scratch.weights[static_cast<std::size_t>(j)] = w;
+      scratch.weights[j] = w;
       total += w;
     }
     if (!(total > 0)) {
@@ -377,8 +403,7 @@ class Colony {
     if (parameters_.Algorithm == AlgorithmKind::ACS && random.Next() < parameters_.Q0) {
       int best = 0;
       for (int j = 1; j < k_; ++j) {
-        if (scratch.weights[static_cast<std::size_t>(j)] >
-            scratch.weights[static_cast<std::size_t>(best)]) {
+        if (scratch.weights[j] > scratch.weights[best]) {
           best = j;
         }
       }
@@ -388,7 +413,7 @@ class Colony {
     double running = 0;
     int last = -1;
     for (int j = 0; j < k_; ++j) {
-      const double w = scratch.weights[static_cast<std::size_t>(j)];
+      const double w = scratch.weights[j];
       if (w <= 0) continue;
       running += w;
       last = j;
@@ -578,15 +603,7 @@ class Colony {
         lay(EntryOf(city, tour[p == 0 ? count - 1 : p - 1]));
       }
     };
-    const int blocks = (n_ + kCitiesPerBlock - 1) / kCitiesPerBlock;
-    if (blocks <= 1 || pool_.Threads() == 1) {
-      layBlock(0, count);
-    } else {
-      pool_.Run(blocks, [&](int block, int) {
-        const auto begin = static_cast<std::size_t>(block) * kCitiesPerBlock;
-        layBlock(begin, std::min(count, begin + kCitiesPerBlock));
-      });
-    }
+    ForBlocks(layBlock);
     // Far below any trail's own size the factor is folded back into the values, before it can
     // lose precision.
     if (scale_ < 1e-200) {
