@@ -675,18 +675,28 @@ class Colony {
 
   // The mean lambda-branching factor over the candidate lists: for each city, its candidate
   // edges whose trail reaches min + lambda (max - min) of its candidates' trails.
-  double Branching() const {
-    std::int64_t total = 0;
-    for (int c = 0; c < n_; ++c) {
-      double low = Trail(Entry(c, 0));
-      double high = low;
-      for (int j = 1; j < k_; ++j) {
-        low = std::min(low, Trail(Entry(c, j)));
-        high = std::max(high, Trail(Entry(c, j)));
+  // A pass over every candidate edge, each iteration when the history is kept: on the pool, each
+  // block counting its own cities, the counts summed as integers so that any split gives the same.
+  double Branching() {
+    const int blocks = (n_ + kCitiesPerBlock - 1) / kCitiesPerBlock;
+    blockCounts_.assign(static_cast<std::size_t>(std::max(1, blocks)), 0);
+    ForBlocks([this](std::size_t begin, std::size_t end) {
+      std::int64_t count = 0;
+      for (std::size_t c = begin; c < end; ++c) {
+        const auto city = static_cast<int>(c);
+        double low = Trail(Entry(city, 0));
+        double high = low;
+        for (int j = 1; j < k_; ++j) {
+          low = std::min(low, Trail(Entry(city, j)));
+          high = std::max(high, Trail(Entry(city, j)));
+        }
+        const double threshold = low + kLambda * (high - low);
+        for (int j = 0; j < k_; ++j) count += Trail(Entry(city, j)) >= threshold ? 1 : 0;
       }
-      const double threshold = low + kLambda * (high - low);
-      for (int j = 0; j < k_; ++j) total += Trail(Entry(c, j)) >= threshold ? 1 : 0;
-    }
+      blockCounts_[begin / kCitiesPerBlock] = count;
+    });
+    std::int64_t total = 0;
+    for (const std::int64_t count : blockCounts_) total += count;
     return static_cast<double>(total) / n_;
   }
 
@@ -712,6 +722,7 @@ class Colony {
   std::vector<std::int64_t> bestEntry_;  // see FindBestEntries
   std::vector<std::int64_t> newEntries_;
   std::vector<double> sourceEdge_;
+  std::vector<std::int64_t> blockCounts_;  // Branching's, one a block of cities
   std::vector<std::int32_t> place_;  // [city]: its place in the tour the update lays on  // [city]:
                                      // the length of its edge to its successor there
   double best_ = 0;
