@@ -61,7 +61,9 @@ class WorkerPool {
   // An engine's batches last from tens of microseconds to milliseconds and follow each other
   // closely: waking a sleeping thread for each would cost about as much as the work. So a thread
   // waits busily this long first, giving way to others as it does, and sleeps in longer pauses.
-  static constexpr std::chrono::microseconds SpinTime{100};
+  // Long enough to outlast the wait for an iteration's slowest ant on d15112 (some 1.5 times the
+  // iterations a second of 100 microseconds), short beside the iterations of larger instances.
+  static constexpr std::chrono::microseconds SpinTime{2000};
 
   template <typename Ready>
   static bool SpinUntil(const Ready& ready) {
