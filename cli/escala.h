@@ -20,7 +20,7 @@
 // The defaults that reach the engine's targets: what a user gets who gives only the file, --tempo
 // and --tarefas.
 inline constexpr AlgorithmKind EscalaDefaultRule = AlgorithmKind::MMAS;
-inline constexpr LocalSearch EscalaDefaultSearch = LocalSearch::TwoOptOrOpt;
+inline constexpr LocalSearch EscalaDefaultSearch = LocalSearch::ThreeOptOrOpt;
 inline constexpr double EscalaDefaultBeta = 3;
 inline constexpr double EscalaDefaultPersistence = 0.9;
 inline constexpr std::int32_t EscalaDefaultAnts = 8;

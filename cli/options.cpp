@@ -332,11 +332,11 @@ std::string CliHelp() {
                    "melhora o percurso de cada formiga com 2-opt; o mesmo que --busca-local "
                    "2opt") +
          HelpEntry("--busca-local L",
-                   "nenhuma, 2opt, oropt ou 2opt+oropt, sobre os --vizinhos de cada cidade (no "
-                   "motor exato, os " +
+                   "nenhuma, 2opt, oropt, 2opt+oropt, 3opt ou 3opt+oropt, sobre os --vizinhos "
+                   "de cada cidade (no motor exato, os " +
                        IntText(TwoOptNeighbours) +
                        " mais próximos, e 2opt é o da janela); padrão nenhuma no motor exato e "
-                       "2opt+oropt no escala") +
+                       "3opt+oropt no escala") +
          HelpEntry("--alfa A", "expoente da trilha; padrão 1") +
          HelpEntry("--beta B", "expoente da visibilidade 1/distância; padrão 1") +
          HelpEntry("--q Q",
@@ -533,9 +533,12 @@ std::variant<CliOptions, CliUsageError> ParseCliOptions(const std::vector<std::s
       options.Construction = chosen == 0 ? CliConstruction::Complete : CliConstruction::Focused;
     } else if (argument == "--busca-local") {
       int chosen = 0;
-      refused = ReadChoice(argument, value, {"nenhuma", "2opt", "oropt", "2opt+oropt"}, chosen);
-      constexpr LocalSearch kSearches[] = {LocalSearch::None, LocalSearch::TwoOpt,
-                                           LocalSearch::OrOpt, LocalSearch::TwoOptOrOpt};
+      refused =
+          ReadChoice(argument, value,
+                     {"nenhuma", "2opt", "oropt", "2opt+oropt", "3opt", "3opt+oropt"}, chosen);
+      constexpr LocalSearch kSearches[] = {LocalSearch::None,     LocalSearch::TwoOpt,
+                                           LocalSearch::OrOpt,    LocalSearch::TwoOptOrOpt,
+                                           LocalSearch::ThreeOpt, LocalSearch::ThreeOptOrOpt};
       colony.Search = kSearches[chosen];
     } else if (argument == "--candidatos") {
       refused = ReadCount(argument, value, options.Candidates, 1, kCountLimit);

@@ -33,10 +33,11 @@ cmake --build build-nooptimum -j "$jobs" --target no_optimum_tests vorel-cli
 
 echo "== benchmark smoke run"
 # The long trials' memory benchmark and that of a history of ten million iterations take minutes,
-# the experiment of every algorithm some ten seconds and the proof of si175 over a minute: they
-# run only when asked for.
+# the experiment of every algorithm some ten seconds, the proof of si175 over a minute, and the
+# escala engine's gap on pr1002 and its rate on d15112 some seconds each: they run only when
+# asked for.
 ./build-test/bench/vorel_bench --benchmark_min_time=0.01 \
-  --benchmark_filter='-BM_CliMemory|BM_HistoryMemory|BM_CliOliver30Algorithm|BM_CliRandom42|BM_OptimumSi175' >/dev/null
+  --benchmark_filter='-BM_CliMemory|BM_HistoryMemory|BM_CliOliver30Algorithm|BM_CliRandom42|BM_OptimumSi175|BM_Escala' >/dev/null
 ./build-test/bench/vorel_widget_bench --benchmark_min_time=0.01 >/dev/null
 ./build-test/bench/vorel_ui_bench --benchmark_filter=Maximum --benchmark_min_time=0.01 >/dev/null
 

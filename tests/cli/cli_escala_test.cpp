@@ -37,8 +37,9 @@ TEST(CliEngineOptions, EveryNewOptionOutOfRangeGetsOneLine) {
       {{"--motor", "rapido"}, "vorel-cli: --motor rapido: escolha entre exato, escala"},
       {{"--distancias", "geo"}, "vorel-cli: --distancias geo: escolha entre arquivo, euclidiana"},
       {{"--construcao", "x"}, "vorel-cli: --construcao x: escolha entre completa, focada"},
-      {{"--busca-local", "3opt"},
-       "vorel-cli: --busca-local 3opt: escolha entre nenhuma, 2opt, oropt, 2opt+oropt"},
+      {{"--busca-local", "4opt"},
+       "vorel-cli: --busca-local 4opt: escolha entre nenhuma, 2opt, oropt, 2opt+oropt, 3opt, "
+       "3opt+oropt"},
       {{"--candidatos", "0"}, "vorel-cli: --candidatos 0: deve estar entre 1 e 10000000"},
       {{"--vizinhos", "0"}, "vorel-cli: --vizinhos 0: deve estar entre 1 e 10000000"},
       {{"--tempo", "-1"}, "vorel-cli: --tempo -1: deve ser maior que 0 (segundos)"},
@@ -121,7 +122,7 @@ TEST(CliEscalaProgram, RunsAShippedInstanceWithItsGapTourAndPicture) {
                            "--tarefas", "2", "--formigas", "8", "--rota", tour, "--svg", svg});
   EXPECT_EQ(ended.status, 0) << ended.err;
   EXPECT_EQ(ended.out.rfind("motor: escala; distâncias: EUC_2D (TSPLIB)\n"
-                            "algoritmo: MMAS + 2-opt + Or-opt\nensaio 1: melhor ",
+                            "algoritmo: MMAS + 3-opt + Or-opt\nensaio 1: melhor ",
                             0),
             0U)
       << ended.out;

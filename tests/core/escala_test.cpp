@@ -2,6 +2,8 @@
 // of its tour, and a run is the same whatever the number of threads.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -71,6 +73,9 @@ TEST(EscalaEngine, EveryRuleGivesToursWhoseBestIsItsLengthAndNeverGrows) {
       {"BWAS complete none", AlgorithmKind::BWAS, Construction::Complete, LocalSearch::None, 0.8},
       {"BWAS focused both", AlgorithmKind::BWAS, Construction::Focused, LocalSearch::TwoOptOrOpt,
        0.8},
+      {"AS complete 3-opt", AlgorithmKind::AS, Construction::Complete, LocalSearch::ThreeOpt, 0.5},
+      {"MMAS focused 3-opt + Or-opt", AlgorithmKind::MMAS, Construction::Focused,
+       LocalSearch::ThreeOptOrOpt, 0.98},
   };
   for (const EngineCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,29 +113,76 @@ TEST(EscalaEngine, BestWorstStartsAfreshOnceTheWorstTourIsTheBest) {
   EXPECT_EQ(restart->IterationBest, restart->RunBest) << "the worst tour was the best one";
 }
 
-// The same trial on 1, 3 and 8 threads, for every way the ants use the trail: MMAS's update after
-// the ants, ACS's local update as they build, BWAS's mutation from a stream of its own.
-TEST(EscalaEngine, TheSameTrialWhateverTheThreads) {
-  const Instance instance = Shipped("kroA100.tsp");
-  const CandidateLists lists = BuildCandidateLists(instance, 16);
-  const EngineCase cases[] = {
-      {"MMAS focused", AlgorithmKind::MMAS, Construction::Focused, LocalSearch::TwoOptOrOpt, 0.98},
-      {"ACS focused", AlgorithmKind::ACS, Construction::Focused, LocalSearch::TwoOptOrOpt, 0.9},
-      {"ACS complete", AlgorithmKind::ACS, Construction::Complete, LocalSearch::TwoOpt, 0.9},
-      {"BWAS focused", AlgorithmKind::BWAS, Construction::Focused, LocalSearch::TwoOptOrOpt, 0.8},
-      {"BWAS complete", AlgorithmKind::BWAS, Construction::Complete, LocalSearch::None, 0.8},
+// Cities at random on a square, EUC_2D: enough of them that the trail's update is shared out
+// in blocks over the threads.
+Instance RandomInstance(int n, std::uint32_t seed) {
+  Instance instance;
+  instance.Name = "random";
+  instance.Type = EdgeWeightType::Euc2d;
+  instance.Cities = n;
+  std::uint64_t state = seed;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state >> 40) / static_cast<double>(1ULL << 24);
   };
-  for (const EngineCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EscalaSettings settings = SettingsFor(c);
+  for (int c = 0; c < n; ++c) {
+    instance.X.push_back(std::floor(next() * 100000));
+    instance.Y.push_back(std::floor(next() * 100000));
+  }
+  return instance;
+}
+
+// The same trial on 1, 3 and 8 threads, for every way the ants use the trail: MMAS's update after
+// the ants (in blocks over the threads on 5,000 cities), ACS's local update as they build, BWAS's
+// mutation from a stream of its own.
+TEST(EscalaEngine, TheSameTrialWhateverTheThreads) {
+  const Instance kroA100 = Shipped("kroA100.tsp");
+  const Instance random5000 = RandomInstance(5000, 3);
+  const struct {
+    EngineCase rule;
+    const Instance& instance;
+    std::int64_t iterations;
+  } cases[] = {
+      {{"MMAS focused", AlgorithmKind::MMAS, Construction::Focused, LocalSearch::TwoOptOrOpt, 0.98},
+       kroA100,
+       40},
+      {{"MMAS focused 3-opt", AlgorithmKind::MMAS, Construction::Focused,
+        LocalSearch::ThreeOptOrOpt, 0.98},
+       kroA100,
+       40},
+      {{"MMAS focused 3-opt, 5000 cities", AlgorithmKind::MMAS, Construction::Focused,
+        LocalSearch::ThreeOptOrOpt, 0.98},
+       random5000,
+       30},
+      {{"ACS focused", AlgorithmKind::ACS, Construction::Focused, LocalSearch::TwoOptOrOpt, 0.9},
+       kroA100,
+       40},
+      {{"ACS complete", AlgorithmKind::ACS, Construction::Complete, LocalSearch::TwoOpt, 0.9},
+       kroA100,
+       40},
+      {{"BWAS focused", AlgorithmKind::BWAS, Construction::Focused, LocalSearch::TwoOptOrOpt, 0.8},
+       kroA100,
+       40},
+      {{"BWAS complete", AlgorithmKind::BWAS, Construction::Complete, LocalSearch::None, 0.8},
+       kroA100,
+       40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule.name);
+    const Instance& instance = c.instance;
+    const CandidateLists lists = BuildCandidateLists(instance, 16);
+    EscalaSettings settings = SettingsFor(c.rule);
     settings.Colony.AntCount = 10;
-    settings.Iterations = 40;
+    settings.NewEdges = 16;
+    settings.Iterations = c.iterations;
     const std::atomic<bool> stop{false};
     std::vector<EscalaResult> runs;
     for (const int threads : {1, 3, 8}) {
       settings.Threads = threads;
       runs.push_back(RunEscalaTrial(instance, lists, settings, 7, stop));
     }
+    ASSERT_TRUE(IsTour(runs[0].Tour, instance.Count()));
+    EXPECT_EQ(runs[0].Best, LengthOf(instance, runs[0].Tour));
     for (const EscalaResult& run : runs) {
       EXPECT_EQ(run.Tour, runs[0].Tour);
       EXPECT_EQ(run.Best, runs[0].Best);

@@ -138,8 +138,48 @@ std::vector<char> ImprovingAnchors(const Tour& tour, LocalSearch moves, const Ma
   const auto anchor = [&](int x, int y, int z) {
     if (lists.Holds(x, y, used) && d(x, y) < d(x, z)) anchors[static_cast<std::size_t>(x)] = 1;
   };
-  const bool twoOpt = moves == LocalSearch::TwoOpt || moves == LocalSearch::TwoOptOrOpt;
-  const bool orOpt = moves == LocalSearch::OrOpt || moves == LocalSearch::TwoOptOrOpt;
+  const bool threeOpt = moves == LocalSearch::ThreeOpt || moves == LocalSearch::ThreeOptOrOpt;
+  const bool twoOpt = threeOpt || moves == LocalSearch::TwoOpt || moves == LocalSearch::TwoOptOrOpt;
+  const bool orOpt = moves == LocalSearch::OrOpt || moves == LocalSearch::TwoOptOrOpt ||
+                     moves == LocalSearch::ThreeOptOrOpt;
+  if (threeOpt) {
+    // The sequential step, made on copies of the tour: a-b, c-d into a-c, b-d for a's listed c
+    // nearer than b, then from d, in the tour that made, b-d and e-f into d-e and b-f for d's
+    // listed e nearer than what the first move gained, f on e's side as b on d's. Its anchor is a.
+    for (int i = 0; i < n; ++i) {
+      for (const int side : {1, -1}) {
+        const int a = at(i), b = at(i + side);
+        for (int k = 0; k < std::min(used, lists.width); ++k) {
+          const int c = lists.rows[static_cast<std::size_t>(a * lists.width + k)];
+          if (!(d(a, c) < d(a, b))) continue;
+          const auto pc = static_cast<int>(std::find(tour.begin(), tour.end(), c) - tour.begin());
+          const int dd = at(pc + side);
+          if (dd == a) continue;
+          // The first move as a reversal of the copy, from b to c along `side`.
+          Tour first = side == 1 ? tour : Tour(tour.rbegin(), tour.rend());
+          const auto place = [&first](int city) {
+            return static_cast<int>(std::find(first.begin(), first.end(), city) - first.begin());
+          };
+          int from = place(b), to = place(c);
+          std::rotate(first.begin(), first.begin() + from, first.end());
+          to = (to - from + n) % n;
+          std::reverse(first.begin(), first.begin() + to + 1);
+          const double opened = d(a, b) + d(c, dd) - d(a, c);
+          const int pd = place(dd);
+          const int step = first[static_cast<std::size_t>((pd + 1) % n)] == b ? 1 : -1;
+          for (int l = 0; l < std::min(used, lists.width); ++l) {
+            const int e = lists.rows[static_cast<std::size_t>(dd * lists.width + l)];
+            if (!(d(dd, e) < opened) || e == b) continue;
+            const int f = first[static_cast<std::size_t>((place(e) + step + n) % n)];
+            if (f == dd) continue;
+            const double removed = d(a, b) + d(c, dd) + d(e, f);
+            const double added = d(a, c) + d(dd, e) + d(b, f);
+            if (removed - added > kCheckGain * removed) anchors[static_cast<std::size_t>(a)] = 1;
+          }
+        }
+      }
+    }
+  }
   if (twoOpt) {
     for (int i = 0; i < n; ++i) {
       for (int j = i + 2; j < n; ++j) {
@@ -213,7 +253,8 @@ Tour NearestNeighbour(const Matrix& d, int start) {
 }
 
 constexpr LocalSearch kAllMoves[] = {LocalSearch::TwoOpt, LocalSearch::OrOpt,
-                                     LocalSearch::TwoOptOrOpt};
+                                     LocalSearch::TwoOptOrOpt, LocalSearch::ThreeOpt,
+                                     LocalSearch::ThreeOptOrOpt};
 
 // Improves `start`, then checks what every result must satisfy: a permutation with the same first
 // city, never longer, shorter by exactly the gains reported, the same tour again from the same

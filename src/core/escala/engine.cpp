@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <type_traits>
 
 #include "src/core/escala/antrandom.h"
 #include "src/core/escala/workerpool.h"
@@ -22,8 +23,14 @@ constexpr double kLambda = 0.05;
 constexpr std::int64_t kRestartCheckEvery = 100;
 constexpr std::int64_t kRestartAge = 250;
 constexpr double kRestartBranching = 2.00002;
-// A focused ant looks at most this many steps ahead for its new edges, then keeps the rest.
-constexpr int kFocusedStepsPerNewEdge = 8;
+// The trail's passes over the candidate lists go to the pool in blocks of this many cities: enough
+// work in each to outweigh handing it out, and one block alone below it.
+constexpr int kCitiesPerBlock = 2048;
+
+// Whether the metric's lengths are integers, so that a tour's length summed in any order is exact.
+template <typename Metric>
+constexpr bool kExactLengths =
+    !std::is_same_v<Metric, metric::Euclidean> && !std::is_same_v<Metric, metric::Explicit>;
 // ACS's evaporation on the local update.
 constexpr double kAcsXi = 0.1;
 // BWAS, as its authors set it: the rate of the mutations (see RowMutationChance), their strength
@@ -94,7 +101,7 @@ double TourLength(const std::vector<std::int32_t>& tour, const Metric& metric) {
 }
 
 // One ant's working state, reused from iteration to iteration.
-struct Ant {
+struct alignas(64) Ant {
   std::vector<std::int32_t> tour;
   std::vector<std::int32_t> changed;  // cities at the ends of new edges, for the local search
   double length = 0;
@@ -103,11 +110,15 @@ struct Ant {
 // One worker thread's scratch: which cities its current ant has visited (a stamp per city, so that
 // a new ant needs no clearing) and its local search.
 template <typename Metric>
-struct Scratch {
+struct alignas(64) Scratch {
   std::vector<std::uint32_t> visited;
   std::uint32_t stamp = 0;
   std::vector<std::int32_t> unvisited;  // the complete construction's fallback
-  std::vector<double> weights;
+  // The choice's weights at [kPad, kPad + K): every step of an ant writes them, so they keep a
+  // cache line clear of whatever the allocator put beside them, another thread's perhaps.
+  static constexpr std::size_t kPad = 8;
+  std::vector<double> padded;
+  double* weights = nullptr;
   std::unique_ptr<TourImprover<Metric>> improver;
 };
 
@@ -128,7 +139,7 @@ class Colony {
     const auto entries = static_cast<std::size_t>(n_) * static_cast<std::size_t>(k_);
     etaPower_.resize(entries);
     trail_.resize(entries);
-    weight_.resize(entries);
+    if (!Lazy()) weight_.resize(entries);
     for (int c = 0; c < n_; ++c) {
       for (int j = 0; j < k_; ++j) {
         const double length = metric_(c, Candidate(c, j));
@@ -141,7 +152,8 @@ class Colony {
     const int neighbours = std::clamp(settings.Neighbours, 1, k_);
     for (Scratch<Metric>& scratch : scratch_) {
       scratch.visited.assign(static_cast<std::size_t>(n_), 0);
-      scratch.weights.resize(static_cast<std::size_t>(k_));
+      scratch.padded.assign(static_cast<std::size_t>(k_) + 2 * Scratch<Metric>::kPad, 0);
+      scratch.weights = scratch.padded.data() + Scratch<Metric>::kPad;
       scratch.improver =
           std::make_unique<TourImprover<Metric>>(n_, lists_.Cities.data(), k_, neighbours, metric_);
     }
@@ -160,33 +172,35 @@ class Colony {
     if (parameters_.Search != LocalSearch::None)
       scratch_[0].improver->Improve(tour, parameters_.Search);
     SetBest(tour, TourLength(tour, metric_), 0);
+    SetSource(bestTour_, best_);
     startLength_ = best_;
     const double rho = 1 - parameters_.P;
     switch (parameters_.Algorithm) {
       case AlgorithmKind::MMAS:
         SetBounds(best_);
-        std::fill(trail_.begin(), trail_.end(), trailMax_);
+        FillTrail(trailMax_);
         break;
       case AlgorithmKind::ACS:
         // tau0 = 1 / (n L_nn), on the start tour before its local search: the trail of every edge
         // off the lists, and the local update's target.
         trailStart_ = 1 / (n_ * unimproved);
-        std::fill(trail_.begin(), trail_.end(), trailStart_);
+        FillTrail(trailStart_);
         break;
       case AlgorithmKind::BWAS:
         // The trail that the run-best tour's deposit keeps against the evaporation, Q / (rho L);
         // each restart comes back to it.
         trailStart_ = parameters_.Q / (rho > 0 ? rho * best_ : best_);
-        std::fill(trail_.begin(), trail_.end(), trailStart_);
+        FillTrail(trailStart_);
         break;
       default:
         // AS, EAS and RAS start where the Ant System's own advice puts them: m / (rho L).
         trailMax_ = parameters_.AntCount / (rho > 0 ? rho * best_ : best_);
         trailMin_ = 0;
-        std::fill(trail_.begin(), trail_.end(), trailMax_);
+        FillTrail(trailMax_);
         break;
     }
     restartIteration_ = 0;
+    restartFound_ = 0;
     restartBest_ = std::numeric_limits<double>::infinity();
     Reweigh();
   }
@@ -198,26 +212,36 @@ class Colony {
     // share the pool.
     const bool inOrder = parameters_.Algorithm == AlgorithmKind::ACS;
     if (inOrder) {
-      for (std::size_t a = 0; a < ants_.size(); ++a) Build(ants_[a], a, iteration, scratch_[0]);
+      for (std::size_t a = 0; a < ants_.size(); ++a) {
+        ants_[a].length = Build(ants_[a], a, iteration, scratch_[0]);
+      }
     }
     pool_.Run(static_cast<int>(ants_.size()), [this, iteration, inOrder](int index, int worker) {
       Scratch<Metric>& scratch = scratch_[static_cast<std::size_t>(worker)];
       Ant& ant = ants_[static_cast<std::size_t>(index)];
-      if (!inOrder) Build(ant, static_cast<std::size_t>(index), iteration, scratch);
+      // The length as built, less what the local search gained: no pass over the tour for it.
+      double length =
+          inOrder ? ant.length : Build(ant, static_cast<std::size_t>(index), iteration, scratch);
       if (parameters_.Search != LocalSearch::None) {
         if (settings_.Build == Construction::Focused) {
-          scratch.improver->Improve(ant.tour, parameters_.Search, ant.changed);
+          length -= scratch.improver->Improve(ant.tour, parameters_.Search, ant.changed);
         } else {
-          scratch.improver->Improve(ant.tour, parameters_.Search);
+          length -= scratch.improver->Improve(ant.tour, parameters_.Search);
         }
       }
-      ant.length = TourLength(ant.tour, metric_);
+      ant.length = length;
     });
     std::size_t bestAnt = 0;
     double sum = 0;
     for (std::size_t a = 0; a < ants_.size(); ++a) {
       sum += ants_[a].length;
       if (ants_[a].length < ants_[bestAnt].length) bestAnt = a;
+    }
+    // Real lengths summed in another order may differ in the last places: near the best, the
+    // iteration's best is measured again, so that the best is always its tour's own length.
+    if constexpr (!kExactLengths<Metric>) {
+      Ant& ant = ants_[bestAnt];
+      if (ant.length < best_ * (1 + 1e-9)) ant.length = TourLength(ant.tour, metric_);
     }
     const double iterationBest = ants_[bestAnt].length;
     if (iterationBest < best_) SetBest(ants_[bestAnt].tour, iterationBest, iteration, seconds);
@@ -247,10 +271,91 @@ class Colony {
     best_ = length;
     bestIteration_ = iteration;
     bestSeconds_ = seconds;
+    if (parameters_.Algorithm == AlgorithmKind::MMAS) {
+      SetBounds(best_);
+    } else if (iteration > 0) {
+      SetSource(bestTour_, best_);
+    }
+  }
+
+  // The tour the focused ants change and MAX-MIN AS lays on: the run's best for the other rules;
+  // for MAX-MIN AS, each iteration, the iteration's best or now and then the run's best, which
+  // lets the colony walk away from a best it cannot improve.
+  void SetSource(const std::vector<std::int32_t>& tour, double length) {
+    if (&tour == &sourceTour_ && !sourceTour_.empty()) return;
+    FindBestEntries(tour);
+    sourceTour_ = tour;
+    sourceLength_ = length;
     position_.resize(static_cast<std::size_t>(n_));
-    for (int p = 0; p < n_; ++p)
-      position_[static_cast<std::size_t>(tour[static_cast<std::size_t>(p)])] = p;
-    if (parameters_.Algorithm == AlgorithmKind::MMAS) SetBounds(best_);
+    sourceEdge_.resize(static_cast<std::size_t>(n_));
+    // A new source every iteration: its passes over the tour go to the pool, each city written by
+    // the block that holds its place.
+    const auto count = static_cast<std::size_t>(n_);
+    ForBlocks([&](std::size_t begin, std::size_t end) {
+      for (std::size_t p = begin; p < end; ++p) {
+        const auto city = static_cast<std::size_t>(tour[p]);
+        position_[city] = static_cast<std::int32_t>(p);
+        sourceEdge_[city] = metric_(tour[p], tour[p + 1 == count ? 0 : p + 1]);
+      }
+    });
+  }
+
+  // f(begin, end) over blocks of 0..n-1 on the pool, or all at once on the caller.
+  template <typename F>
+  void ForBlocks(const F& f) {
+    const auto count = static_cast<std::size_t>(n_);
+    const int blocks = (n_ + kCitiesPerBlock - 1) / kCitiesPerBlock;
+    if (blocks <= 1 || pool_.Threads() == 1) {
+      f(std::size_t{0}, count);
+      return;
+    }
+    pool_.Run(blocks, [&](int block, int) {
+      const auto begin = static_cast<std::size_t>(block) * kCitiesPerBlock;
+      f(begin, std::min(count, begin + kCitiesPerBlock));
+    });
+  }
+
+  // The candidate entries of a new best tour's edges, [2 c] to c's successor and [2 c + 1] to its
+  // predecessor (-1 when not a candidate): the trail is laid on them every iteration. A city
+  // whose two neighbours stayed keeps its entries, so a new best costs its changes, not n K.
+  void FindBestEntries(const std::vector<std::int32_t>& tour) {
+    const bool had = !sourceTour_.empty();
+    newEntries_.resize(2 * static_cast<std::size_t>(n_));
+    const auto count = static_cast<std::size_t>(n_);
+    ForBlocks([&](std::size_t begin, std::size_t end) {
+      for (std::size_t p = begin; p < end; ++p) {
+        const int city = tour[p];
+        const int next = tour[p + 1 == count ? 0 : p + 1];
+        const int prev = tour[p == 0 ? count - 1 : p - 1];
+        std::int64_t* const entry = &newEntries_[2 * static_cast<std::size_t>(city)];
+        if (had && next == Successor(city) && prev == Predecessor(city)) {
+          entry[0] = bestEntry_[2 * static_cast<std::size_t>(city)];
+          entry[1] = bestEntry_[2 * static_cast<std::size_t>(city) + 1];
+        } else if (had && next == Predecessor(city) && prev == Successor(city)) {
+          entry[0] = bestEntry_[2 * static_cast<std::size_t>(city) + 1];
+          entry[1] = bestEntry_[2 * static_cast<std::size_t>(city)];
+        } else {
+          entry[0] = FindEntry(city, next);
+          entry[1] = FindEntry(city, prev);
+        }
+      }
+    });
+    bestEntry_.swap(newEntries_);
+  }
+
+  std::int64_t FindEntry(int city, int to) const {
+    for (int j = 0; j < k_; ++j) {
+      if (Candidate(city, j) == to) return static_cast<std::int64_t>(Entry(city, j));
+    }
+    return -1;
+  }
+
+  // The entry of edge city-to, from the best tour's when it is one of them.
+  std::int64_t EntryOf(int city, int to) const {
+    const std::int64_t* const entry = &bestEntry_[2 * static_cast<std::size_t>(city)];
+    if (to == Successor(city)) return entry[0];
+    if (to == Predecessor(city)) return entry[1];
+    return FindEntry(city, to);
   }
 
   void SetBounds(double best) {
@@ -262,11 +367,58 @@ class Colony {
     trailMin_ = std::min(trailMax_, trailMax_ * (1 - root) / ((choices - 1) * root));
   }
 
+  // MAX-MIN AS keeps its trail as values times one factor that evaporation alone changes, and
+  // applies the bounds where the trail is read: an iteration then costs the edges of the tour
+  // that lays, not a pass over every candidate edge. The other rules keep the plain values and
+  // their weights.
+  bool Lazy() const { return parameters_.Algorithm == AlgorithmKind::MMAS; }
+
+  double Trail(std::size_t e) const {
+    if (!Lazy()) return trail_[e];
+    return std::clamp(trail_[e] * scale_, trailMin_, trailMax_);
+  }
+
+  double Weight(int from, int j) const {
+    const std::size_t e = Entry(from, j);
+    if (!Lazy()) return weight_[e];
+    const double trail = Trail(e);
+    return (parameters_.Alfa == 1 ? trail : std::pow(trail, parameters_.Alfa)) * etaPower_[e];
+  }
+
+  void FillTrail(double value) {
+    scale_ = 1;
+    std::fill(trail_.begin(), trail_.end(), value);
+  }
+
   // tau^alfa * eta^beta of every candidate edge, as the next iteration's ants see it.
   void Reweigh() {
-    for (std::size_t e = 0; e < weight_.size(); ++e) Reweigh(e);
+    if (Lazy()) return;
+    const double alfa = parameters_.Alfa;
+    ForEntries([this, alfa](std::size_t begin, std::size_t end) {
+      for (std::size_t e = begin; e < end; ++e) {
+        const double trail = trail_[e];
+        weight_[e] = (alfa == 1 ? trail : std::pow(trail, alfa)) * etaPower_[e];
+      }
+    });
   }
-  void Reweigh(std::size_t e) {
+
+  // f(begin, end) over the candidate entries of blocks of cities, on the pool: each entry belongs
+  // to one block, so the blocks never write the same place.
+  template <typename F>
+  void ForEntries(const F& f) {
+    const int blocks = (n_ + kCitiesPerBlock - 1) / kCitiesPerBlock;
+    const auto entries = [this](int block) {
+      return Entry(std::min(n_, block * kCitiesPerBlock), 0);
+    };
+    if (blocks <= 1 || pool_.Threads() == 1) {
+      f(std::size_t{0}, trail_.size());
+      return;
+    }
+    pool_.Run(blocks, [&](int block, int) { f(entries(block), entries(block + 1)); });
+  }
+
+  // tau^alfa * eta^beta of one candidate edge, after a change of its trail alone.
+  void ReweighEntry(std::size_t e) {
     const double alfa = parameters_.Alfa;
     const double trail = trail_[e];
     weight_[e] = (alfa == 1 ? trail : std::pow(trail, alfa)) * etaPower_[e];
@@ -290,18 +442,16 @@ class Colony {
   void LocalUpdate(int a, int b) {
     OnEdge(a, b, [this](std::size_t e) {
       trail_[e] = (1 - kAcsXi) * trail_[e] + kAcsXi * trailStart_;
-      Reweigh(e);
+      ReweighEntry(e);
     });
   }
 
-  void Build(Ant& ant, std::size_t index, std::int64_t iteration, Scratch<Metric>& scratch) {
+  // The ant's tour from its own stream; its length as built.
+  double Build(Ant& ant, std::size_t index, std::int64_t iteration, Scratch<Metric>& scratch) {
     AntRandom random(static_cast<std::uint64_t>(trial_), static_cast<std::uint64_t>(iteration),
                      static_cast<std::uint64_t>(index));
-    if (settings_.Build == Construction::Focused) {
-      BuildFocused(ant, scratch, random);
-    } else {
-      BuildComplete(ant, scratch, random);
-    }
+    if (settings_.Build == Construction::Focused) return BuildFocused(ant, scratch, random);
+    return BuildComplete(ant, scratch, random);
   }
 
   // The next city of an ant at `from` among its unvisited candidates, by their weights; -1 when
@@ -310,10 +460,9 @@ class Colony {
     double total = 0;
     for (int j = 0; j < k_; ++j) {
       const std::int32_t city = Candidate(from, j);
-      const double w = scratch.visited[static_cast<std::size_t>(city)] == scratch.stamp
-                           ? 0
-                           : weight_[Entry(from, j)];
-      scratch.weights[static_cast<std::size_t>(j)] = w;
+      const double w =
+          scratch.visited[static_cast<std::size_t>(city)] == scratch.stamp ? 0 : Weight(from, j);
+      scratch.weights[j] = w;
       total += w;
     }
     if (!(total > 0)) {
@@ -326,8 +475,7 @@ class Colony {
     if (parameters_.Algorithm == AlgorithmKind::ACS && random.Next() < parameters_.Q0) {
       int best = 0;
       for (int j = 1; j < k_; ++j) {
-        if (scratch.weights[static_cast<std::size_t>(j)] >
-            scratch.weights[static_cast<std::size_t>(best)]) {
+        if (scratch.weights[j] > scratch.weights[best]) {
           best = j;
         }
       }
@@ -337,7 +485,7 @@ class Colony {
     double running = 0;
     int last = -1;
     for (int j = 0; j < k_; ++j) {
-      const double w = scratch.weights[static_cast<std::size_t>(j)];
+      const double w = scratch.weights[j];
       if (w <= 0) continue;
       running += w;
       last = j;
@@ -362,13 +510,15 @@ class Colony {
 
   // The Ant System's construction over the candidate lists; when every candidate is visited, the
   // nearest city not yet visited.
-  void BuildComplete(Ant& ant, Scratch<Metric>& scratch, AntRandom& random) {
+  // Returns the tour's length.
+  double BuildComplete(Ant& ant, Scratch<Metric>& scratch, AntRandom& random) {
     NewAnt(scratch);
     ant.tour.clear();
     ant.changed.clear();
     scratch.unvisited.resize(static_cast<std::size_t>(n_));
     std::iota(scratch.unvisited.begin(), scratch.unvisited.end(), 0);
     int city = static_cast<int>(random.Below(static_cast<std::uint32_t>(n_)));
+    double length = 0;
     for (int step = 0; step < n_; ++step) {
       ant.tour.push_back(city);
       Visit(scratch, city);
@@ -378,9 +528,11 @@ class Colony {
       // lists has tau0, so its weight falls with its length alone.
       if (next < 0) next = NearestUnvisited(city, scratch);
       if (parameters_.Algorithm == AlgorithmKind::ACS) LocalUpdate(city, next);
+      length += metric_(city, next);
       city = next;
     }
     if (parameters_.Algorithm == AlgorithmKind::ACS && n_ > 1) LocalUpdate(city, ant.tour.front());
+    return length + metric_(city, ant.tour.front());
   }
 
   int NearestUnvisited(int from, Scratch<Metric>& scratch) const {
@@ -407,15 +559,30 @@ class Colony {
 
   // A change of the run's best tour: from a random city the ant chooses as the Ant System does,
   // for at most NewEdges edges that the best tour lacks, then keeps the best tour's order for
-  // the cities it has not visited.
-  void BuildFocused(Ant& ant, Scratch<Metric>& scratch, AntRandom& random) {
+  // the cities it has not visited. Returns the tour's length, the kept edges' from the best tour.
+  double BuildFocused(Ant& ant, Scratch<Metric>& scratch, AntRandom& random) {
     NewAnt(scratch);
-    ant.tour.clear();
+    ant.tour.resize(static_cast<std::size_t>(n_));
     ant.changed.clear();
+    std::int32_t* const tour = ant.tour.data();
+    std::size_t size = 0;
+    double length = 0;
+    // The edge from `from` to `to`, the best tour's own when `to` follows `from` there.
+    const auto join = [&](int from, int to) {
+      if (to == Successor(from)) {
+        length += sourceEdge_[static_cast<std::size_t>(from)];
+        return;
+      }
+      length += metric_(from, to);
+      ant.changed.push_back(from);
+      ant.changed.push_back(to);
+    };
     const int limit = std::max(1, settings_.NewEdges);
-    const int steps = std::min(n_ - 1, limit * kFocusedStepsPerNewEdge);
+    // No bound on the steps: once the trail has settled an ant mostly follows the source's own
+    // edges, and a bound of a few steps for each new edge left it with far fewer than asked.
+    const int steps = n_ - 1;
     int city = static_cast<int>(random.Below(static_cast<std::uint32_t>(n_)));
-    ant.tour.push_back(city);
+    tour[size++] = city;
     Visit(scratch, city);
     int made = 0;
     for (int step = 0; step < steps && made < limit; ++step) {
@@ -425,42 +592,36 @@ class Colony {
       // were not chosen, and m ants' updates on all of them would wear the best tour's trail
       // down to tau0 every iteration, undoing the global update.
       if (parameters_.Algorithm == AlgorithmKind::ACS) LocalUpdate(city, next);
-      if (next != Successor(city)) {
-        ++made;
-        ant.changed.push_back(city);
-        ant.changed.push_back(next);
-      }
-      ant.tour.push_back(next);
+      if (next != Successor(city)) ++made;
+      join(city, next);
+      tour[size++] = next;
       Visit(scratch, next);
       city = next;
     }
     // The rest in the best tour's order from where the ant stopped; every skip over visited
     // cities is a new edge too.
-    const auto& source = bestTour_;
+    const std::int32_t* const source = sourceTour_.data();
     int previous = city;
     std::size_t p = static_cast<std::size_t>(position_[static_cast<std::size_t>(city)]);
-    for (int left = n_ - static_cast<int>(ant.tour.size()); left > 0;) {
+    while (size < static_cast<std::size_t>(n_)) {
       p = p + 1 == static_cast<std::size_t>(n_) ? 0 : p + 1;
       const int next = source[p];
       if (Visited(scratch, next)) continue;
-      if (next != Successor(previous)) {
-        ant.changed.push_back(previous);
-        ant.changed.push_back(next);
-      }
-      ant.tour.push_back(next);
-      Visit(scratch, next);
+      join(previous, next);
+      tour[size++] = next;
       previous = next;
-      --left;
     }
-    if (ant.tour.front() != Successor(previous)) {
-      ant.changed.push_back(previous);
-      ant.changed.push_back(ant.tour.front());
-    }
+    join(previous, tour[0]);
+    return length;
   }
 
   int Successor(int city) const {
     const std::size_t p = static_cast<std::size_t>(position_[static_cast<std::size_t>(city)]) + 1;
-    return bestTour_[p == static_cast<std::size_t>(n_) ? 0 : p];
+    return sourceTour_[p == static_cast<std::size_t>(n_) ? 0 : p];
+  }
+  int Predecessor(int city) const {
+    const auto p = static_cast<std::size_t>(position_[static_cast<std::size_t>(city)]);
+    return sourceTour_[p == 0 ? static_cast<std::size_t>(n_) - 1 : p - 1];
   }
 
   // --- Trail update ---
@@ -484,7 +645,53 @@ class Colony {
 
   void Evaporate() {
     const double keep = parameters_.P;
-    for (double& trail : trail_) trail *= keep;
+    ForEntries([this, keep](std::size_t begin, std::size_t end) {
+      for (std::size_t e = begin; e < end; ++e) trail_[e] *= keep;
+    });
+  }
+
+  // MAX-MIN AS's update: every trail evaporates, the edges of `tour` gain `amount`, and all stay
+  // within the bounds. Evaporation only changes the factor, so only the tour's edges are written,
+  // each city its own two entries in city order, which walks the trail's rows in their order.
+  void EvaporateLay(const std::vector<std::int32_t>& tour, double amount) {
+    const bool best = &tour == &sourceTour_;
+    const auto count = static_cast<std::size_t>(n_);
+    if (!best) {
+      place_.resize(count);
+      for (std::size_t p = 0; p < count; ++p)
+        place_[static_cast<std::size_t>(tour[p])] = static_cast<std::int32_t>(p);
+    }
+    const double old = scale_;
+    scale_ *= parameters_.P;
+    const double keep = parameters_.P;
+    const auto lay = [&](std::int64_t entry) {
+      if (entry < 0) return;
+      const auto e = static_cast<std::size_t>(entry);
+      const double trail = std::clamp(trail_[e] * old, trailMin_, trailMax_) * keep + amount;
+      trail_[e] = std::min(trail, trailMax_) / scale_;
+    };
+    const auto layBlock = [&](std::size_t begin, std::size_t end) {
+      for (std::size_t c = begin; c < end; ++c) {
+        if (best) {
+          lay(bestEntry_[2 * c]);
+          lay(bestEntry_[2 * c + 1]);
+          continue;
+        }
+        const auto city = static_cast<int>(c);
+        const auto p = static_cast<std::size_t>(place_[c]);
+        lay(EntryOf(city, tour[p + 1 == count ? 0 : p + 1]));
+        lay(EntryOf(city, tour[p == 0 ? count - 1 : p - 1]));
+      }
+    };
+    ForBlocks(layBlock);
+    // Far below any trail's own size the factor is folded back into the values, before it can
+    // lose precision.
+    if (scale_ < 1e-200) {
+      ForEntries([this](std::size_t begin, std::size_t end) {
+        for (std::size_t e = begin; e < end; ++e) trail_[e] = Trail(e);
+      });
+      scale_ = 1;
+    }
   }
 
   void Update(std::int64_t iteration, std::size_t bestAnt) {
@@ -518,22 +725,24 @@ class Colony {
       }
       case AlgorithmKind::MMAS: {
         const Ant& iterationBest = ants_[bestAnt];
-        if (iterationBest.length < restartBest_) restartBest_ = iterationBest.length;
+        if (iterationBest.length < restartBest_) {
+          restartBest_ = iterationBest.length;
+          restartFound_ = iteration;
+        }
         // With local search the run's best lays more and more often as the run ages, as the
-        // authors of MAX-MIN AS schedule it.
+        // authors of MAX-MIN AS schedule it; the tour that lays is the focused ants' next source.
         const std::int64_t age = iteration - restartIteration_;
         const std::int64_t every = age < 25 ? 25 : age < 75 ? 5 : age < 125 ? 3 : age < 250 ? 2 : 1;
         const bool global = iteration % every == 0;
-        Evaporate();
         if (global) {
-          Deposit(bestTour_, 1 / best_);
+          SetSource(bestTour_, best_);
         } else {
-          Deposit(iterationBest.tour, 1 / iterationBest.length);
+          SetSource(iterationBest.tour, iterationBest.length);
         }
-        for (double& trail : trail_) trail = std::clamp(trail, trailMin_, trailMax_);
-        if (iteration % kRestartCheckEvery == 0 && iteration - bestIteration_ > kRestartAge &&
+        EvaporateLay(sourceTour_, 1 / sourceLength_);
+        if (iteration % kRestartCheckEvery == 0 && iteration - restartFound_ > kRestartAge &&
             Branching() < kRestartBranching) {
-          std::fill(trail_.begin(), trail_.end(), trailMax_);
+          FillTrail(trailMax_);
           restartIteration_ = iteration;
           restartBest_ = std::numeric_limits<double>::infinity();
         }
@@ -581,7 +790,7 @@ class Colony {
                                   ? std::min(n_, std::max(1, settings_.NewEdges))
                                   : n_;
     if (outside < kBwasRestartShare * changeable) {
-      std::fill(trail_.begin(), trail_.end(), trailStart_);
+      FillTrail(trailStart_);
       restartIteration_ = iteration;
       return;
     }
@@ -624,18 +833,28 @@ class Colony {
 
   // The mean lambda-branching factor over the candidate lists: for each city, its candidate
   // edges whose trail reaches min + lambda (max - min) of its candidates' trails.
-  double Branching() const {
-    std::int64_t total = 0;
-    for (int c = 0; c < n_; ++c) {
-      double low = trail_[Entry(c, 0)];
-      double high = low;
-      for (int j = 1; j < k_; ++j) {
-        low = std::min(low, trail_[Entry(c, j)]);
-        high = std::max(high, trail_[Entry(c, j)]);
+  // A pass over every candidate edge, each iteration when the history is kept: on the pool, each
+  // block counting its own cities, the counts summed as integers so that any split gives the same.
+  double Branching() {
+    const int blocks = (n_ + kCitiesPerBlock - 1) / kCitiesPerBlock;
+    blockCounts_.assign(static_cast<std::size_t>(std::max(1, blocks)), 0);
+    ForBlocks([this](std::size_t begin, std::size_t end) {
+      std::int64_t count = 0;
+      for (std::size_t c = begin; c < end; ++c) {
+        const auto city = static_cast<int>(c);
+        double low = Trail(Entry(city, 0));
+        double high = low;
+        for (int j = 1; j < k_; ++j) {
+          low = std::min(low, Trail(Entry(city, j)));
+          high = std::max(high, Trail(Entry(city, j)));
+        }
+        const double threshold = low + kLambda * (high - low);
+        for (int j = 0; j < k_; ++j) count += Trail(Entry(city, j)) >= threshold ? 1 : 0;
       }
-      const double threshold = low + kLambda * (high - low);
-      for (int j = 0; j < k_; ++j) total += trail_[Entry(c, j)] >= threshold ? 1 : 0;
-    }
+      blockCounts_[begin / kCitiesPerBlock] = count;
+    });
+    std::int64_t total = 0;
+    for (const std::int64_t count : blockCounts_) total += count;
     return static_cast<double>(total) / n_;
   }
 
@@ -650,11 +869,20 @@ class Colony {
   WorkerPool pool_;
   std::vector<double> etaPower_;
   std::vector<double> trail_;
+  double scale_ = 1;  // MAX-MIN AS: the factor of every trail value
   std::vector<double> weight_;
   std::vector<Ant> ants_;
   std::vector<Scratch<Metric>> scratch_;
   std::vector<std::int32_t> bestTour_;
-  std::vector<std::int32_t> position_;  // [city]: its place in bestTour_
+  std::vector<std::int32_t> sourceTour_;  // see SetSource
+  double sourceLength_ = 0;
+  std::vector<std::int32_t> position_;   // [city]: its place in sourceTour_
+  std::vector<std::int64_t> bestEntry_;  // see FindBestEntries
+  std::vector<std::int64_t> newEntries_;
+  std::vector<double> sourceEdge_;
+  std::vector<std::int64_t> blockCounts_;  // Branching's, one a block of cities
+  std::vector<std::int32_t> place_;  // [city]: its place in the tour the update lays on  // [city]:
+                                     // the length of its edge to its successor there
   double best_ = 0;
   double startLength_ = 0;
   std::int64_t bestIteration_ = 0;
@@ -663,6 +891,7 @@ class Colony {
   double trailMin_ = 0;
   double trailStart_ = 0;  // ACS: tau0; BWAS: the start and restart trail
   std::int64_t restartIteration_ = 0;
+  std::int64_t restartFound_ = 0;  // the iteration that found the restart's best
   double restartBest_ = 0;
 };
 

@@ -18,7 +18,7 @@
 // How an ant builds its tour.
 enum class Construction : std::int32_t {
   Complete,  // city by city from a random start, as the Ant System does
-  Focused,   // as a change of the source tour (the run's best): a few new edges, the rest kept
+  Focused,   // as a change of the source tour (the tour that last laid): new edges, the rest kept
 };
 
 struct EscalaSettings {
@@ -27,8 +27,8 @@ struct EscalaSettings {
   std::int32_t RankWeight = 6;  // RAS: the w best tours lay, weighted w - r (the run's best w)
   Construction Build = Construction::Focused;
   std::int32_t Neighbours = 10;  // the local search's neighbours of each city, at most K
-  // Focused: the new edges an ant may make before it keeps the rest of the source tour.
-  std::int32_t NewEdges = 16;
+  // Focused: the new edges an ant makes before it keeps the rest of the source tour.
+  std::int32_t NewEdges = 64;
   std::int32_t Threads = 1;        // for the ants of one iteration
   std::int64_t Iterations = 1000;  // at most
   double Seconds = 0;              // at most, when above 0

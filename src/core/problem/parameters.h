@@ -21,6 +21,10 @@ enum class LocalSearch : std::int32_t {
   TwoOpt,       // 2-opt over each city's nearest neighbours
   OrOpt,        // Or-opt: a segment of one to three cities moved, either way round
   TwoOptOrOpt,  // both, until neither improves
+  // 2-opt, and where a 2-opt move does not pay, a second 2-opt move from its new edge's far end
+  // that makes the pair pay: a sequential 3-opt move
+  ThreeOpt,
+  ThreeOptOrOpt,  // that and Or-opt, until neither improves
 };
 
 // The local search's name as the algorithm's name shows it: "2-opt"; empty for none.
@@ -34,6 +38,10 @@ constexpr const char* LocalSearchName(LocalSearch search) {
       return "Or-opt";
     case LocalSearch::TwoOptOrOpt:
       return "2-opt + Or-opt";
+    case LocalSearch::ThreeOpt:
+      return "3-opt";
+    case LocalSearch::ThreeOptOrOpt:
+      return "3-opt + Or-opt";
   }
   return "";
 }

@@ -22,6 +22,11 @@
 //   the same side of c as b of a (both successors or both predecessors).
 // - Or-opt: a path S of one to three cities, with its outer neighbours x and y, moves between the
 //   two ends u-v of another edge, either way round: x-S-y and u-v become x-y and u-S-v.
+// - 3-opt (sequential, as one step of Lin and Kernighan's search): a 2-opt move a-b, c-d into a-c,
+//   b-d that does not pay on its own is followed, in thought, by a second one from d: b-d and
+//   e-f become d-e and b-f, e one of d's neighbours nearer than what the first move gained, f on
+//   e's side as b on d's in the tour the first move made. Taken when the pair pays, as two
+//   reversals; its anchors are the six cities.
 //
 // A move is searched from its anchors only: a city that loses one edge and gains a new one to
 // one of its neighbours, shorter than the edge it loses. The anchors of a 2-opt move are its four
@@ -58,7 +63,7 @@ class NumberedArray {
 };
 
 template <typename Distance>
-class TourImprover {
+class alignas(64) TourImprover {
  public:
   // The lists and `distance` must outlive the improver. Each list entry among the first
   // min(used, width, n - 1) of its row must be another city of 0..n-1; RangeError if not, or if
@@ -263,8 +268,10 @@ class TourImprover {
 
   double Search(LocalSearch moves, std::span<const std::int32_t> seeds) {
     moves_ = 0;
-    twoOpt_ = moves == LocalSearch::TwoOpt || moves == LocalSearch::TwoOptOrOpt;
-    orOpt_ = moves == LocalSearch::OrOpt || moves == LocalSearch::TwoOptOrOpt;
+    threeOpt_ = moves == LocalSearch::ThreeOpt || moves == LocalSearch::ThreeOptOrOpt;
+    twoOpt_ = threeOpt_ || moves == LocalSearch::TwoOpt || moves == LocalSearch::TwoOptOrOpt;
+    orOpt_ = moves == LocalSearch::OrOpt || moves == LocalSearch::TwoOptOrOpt ||
+             moves == LocalSearch::ThreeOptOrOpt;
     if (n_ < 4 || (!twoOpt_ && !orOpt_)) return 0;
     for (const std::int32_t city : seeds) Queue(city);
     const std::int64_t cap = MovesPerCity * n_;
@@ -358,7 +365,9 @@ class TourImprover {
           if (PathBetween(move, around, gain) || PathNextTo(move, around, gain)) return true;
         } else {
           const std::int32_t d = bIsNext ? Next(c) : Prev(c);
-          if (TwoOptMove(move, d, D(c, d), gain)) return true;
+          const double cd = D(c, d);
+          if (TwoOptMove(move, d, cd, gain)) return true;
+          if (threeOpt_ && d != a && ThreeOptMove(move, d, cd, gain)) return true;
         }
       }
     }
@@ -388,6 +397,62 @@ class TourImprover {
     }
     Requeue(m.a, {m.b, m.c, d});
     return true;
+  }
+
+  // The second 2-opt move after a-b, c-d into a-c, b-d, found without making the first: in the
+  // tour it would make, the path from b to c is turned round, so there each city of it has its
+  // neighbours swapped, a is next to c and d next to b.
+  bool ThreeOptMove(const Move& m, std::int32_t d, double cd, double& gain) {
+    const double opened = m.ab + cd - m.ac;  // what the first move gained before closing b-d
+    const bool bIsNext = m.bIsNext;
+    // The turned path runs forwards from `first` to `last`.
+    const std::int32_t first = bIsNext ? m.b : m.c;
+    const std::int32_t firstPlace = position_[first];
+    std::int32_t span = position_[bIsNext ? m.c : m.b] - firstPlace;
+    if (span < 0) span += n_;
+    const auto turned = [&](std::int32_t x) {
+      std::int32_t offset = position_[x] - firstPlace;
+      if (offset < 0) offset += n_;
+      return offset <= span;
+    };
+    // Next and Prev in the tour after the first move.
+    const auto after = [&](std::int32_t x, bool next) {
+      if (x == m.a) return bIsNext == next ? m.c : (next ? Next(x) : Prev(x));
+      if (x == d) return bIsNext != next ? m.b : (next ? Next(x) : Prev(x));
+      if (turned(x)) {
+        if (x == (bIsNext == next ? m.b : m.c))
+          return next ? (bIsNext ? d : m.a) : (bIsNext ? m.a : d);
+        return next ? Prev(x) : Next(x);
+      }
+      return next ? Next(x) : Prev(x);
+    };
+    // After the first move b is on d's far side from where b was on a's.
+    const bool bIsNextOfD = !bIsNext;
+    const std::int32_t* const row = Row(d);
+    for (int k = 0; k < used_; ++k) {
+      const std::int32_t e = row[k];
+      const double de = D(d, e);
+      if (!(de < opened)) break;
+      if (e == m.b) continue;
+      const std::int32_t f = after(e, bIsNextOfD);
+      if (f == d) continue;
+      const double ef = D(e, f);
+      if (!Improves(m.ab + cd + ef, m.ac + de + D(m.b, f), gain)) continue;
+      if (bIsNext) {
+        ReversePath(m.b, m.c);
+      } else {
+        ReversePath(m.c, m.b);
+      }
+      // The first reversal may have turned the rest of the tour instead, swapping the sides.
+      if (Next(d) == m.b) {
+        ReversePath(m.b, e);
+      } else {
+        ReversePath(e, m.b);
+      }
+      Requeue(m.a, {m.b, m.c, d, e, f});
+      return true;
+    }
+    return false;
   }
 
   // The path S from c, one to three cities running either way and holding neither a nor b, goes
@@ -590,6 +655,7 @@ class TourImprover {
   bool allDirty_ = false;
 
   bool twoOpt_ = false;
+  bool threeOpt_ = false;
   bool orOpt_ = false;
   std::int64_t moves_ = 0;
 };
