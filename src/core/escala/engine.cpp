@@ -33,22 +33,6 @@ constexpr bool kExactLengths =
     !std::is_same_v<Metric, metric::Euclidean> && !std::is_same_v<Metric, metric::Explicit>;
 // ACS's evaporation on the local update.
 constexpr double kAcsXi = 0.1;
-// BWAS, as its authors set it: the rate of the mutations (see RowMutationChance), their strength
-// against the run-best tour's mean trail, the iterations over which it grows from 0 after a restart
-// (the authors grow it over the run's length, which a run with --tempo does not know), and the
-// share of the edges an ant can change below which the worst tour counts as the best one.
-constexpr double kBwasMutationChance = 0.3;
-constexpr double kBwasMutationScale = 4;
-constexpr std::int64_t kBwasMutationRamp = 1000;
-constexpr double kBwasRestartShare = 0.05;
-
-// BWAS's chance that one city's trail row mutates: kBwasMutationChance m / 2 rows of an iteration
-// on average, as the ACO book's own code mutates. The same chance for every row shakes n / 3 edges
-// of the candidate lists at every iteration: on kroA100 without local search the mean tour then
-// grew through the run, and the best ended 16 % above the optimum, against 5 % this way.
-double RowMutationChance(int ants, int n) {
-  return std::min(1.0, kBwasMutationChance * ants / (2.0 * n));
-}
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
@@ -789,7 +773,7 @@ class Colony {
     const double changeable = settings_.Build == Construction::Focused
                                   ? std::min(n_, std::max(1, settings_.NewEdges))
                                   : n_;
-    if (outside < kBwasRestartShare * changeable) {
+    if (outside < BwasRestartShare * changeable) {
       FillTrail(trailStart_);
       restartIteration_ = iteration;
       return;
@@ -797,7 +781,7 @@ class Colony {
     Mutate(iteration);
   }
 
-  // Each city's trail row, with RowMutationChance, moves one candidate edge up or down by the
+  // Each city's trail row, with BwasRowMutationChance, moves one candidate edge up or down by the
   // same strength, never below 0. The draws come from a stream of their own, after the ants'.
   void Mutate(std::int64_t iteration) {
     double sum = 0;
@@ -816,12 +800,11 @@ class Colony {
     if (edges == 0) return;
     // 0 at the first update after a start or a restart.
     const std::int64_t age = iteration - 1 - restartIteration_;
-    const double grown =
-        age >= kBwasMutationRamp ? 1 : static_cast<double>(age) / kBwasMutationRamp;
-    const double strength = kBwasMutationScale * grown * sum / edges;
+    const double grown = age >= BwasMutationRamp ? 1 : static_cast<double>(age) / BwasMutationRamp;
+    const double strength = BwasMutationScale * grown * sum / edges;
     AntRandom random(static_cast<std::uint64_t>(trial_), static_cast<std::uint64_t>(iteration),
                      static_cast<std::uint64_t>(ants_.size()));
-    const double chance = RowMutationChance(static_cast<int>(ants_.size()), n_);
+    const double chance = BwasRowMutationChance(static_cast<int>(ants_.size()), n_);
     for (int c = 0; c < n_; ++c) {
       if (!(random.Next() < chance)) continue;
       const auto j = static_cast<int>(random.Below(static_cast<std::uint32_t>(k_)));

@@ -147,7 +147,7 @@ void MutateTrail(ProblemState& state, const RuleRunState& rules, RandomSource& r
   const long double grown =
       age >= BwasMutationRamp ? 1.0L : age / static_cast<long double>(BwasMutationRamp);
   const double strength = StoreReal(BwasMutationScale * grown * sum / n);
-  const double chance = std::min(1.0, BwasMutationChance * state.AntCount / (2.0 * n));
+  const double chance = BwasRowMutationChance(state.AntCount, n);
   for (int i = 1; i <= n; ++i) {
     if (!(random.Next() < chance)) continue;
     int j = 1 + static_cast<int>(random.Next() * (n - 1));

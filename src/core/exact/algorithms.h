@@ -76,16 +76,5 @@ inline constexpr double MmasPBest = 0.05;
 inline constexpr int MmasRestartEvery = 100;
 inline constexpr int MmasRestartAge = 250;
 inline constexpr double MmasRestartBranching = 2.00002;
-// BWAS, with its authors' settings: a city's trail row mutates with the chance that makes
-// BwasMutationChance m / 2 rows of an iteration on average (as the ACO book's own code mutates),
-// one edge of it by up to BwasMutationScale times the mean trail of the run-best tour, the strength
-// growing from 0 at the latest restart to the whole over BwasMutationRamp iterations (the authors
-// grow it over the run's length, which a run of the window does not have); and the trail starts
-// afresh when the iteration's worst tour has fewer than BwasRestartShare of its edges outside the
-// run-best one.
-inline constexpr double BwasMutationChance = 0.3;
-inline constexpr double BwasMutationScale = 4;
-inline constexpr int BwasMutationRamp = 1000;
-inline constexpr double BwasRestartShare = 0.05;
 // BWAS: the edges of ant `ant`'s tour that the run-best tour lacks.
 int EdgesOutsideBest(const ProblemState& state, int ant);

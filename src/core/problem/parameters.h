@@ -2,6 +2,7 @@
 // hold and what the tests build, with the panel's defaults.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 // The colony's rule: the Ant System, or one of its successors.
@@ -48,6 +49,24 @@ constexpr const char* LocalSearchName(LocalSearch search) {
 
 // EAS's weight of the run-best tour's deposit when none is given: as many as the cities.
 inline constexpr double ElitistsAsCities = -1;
+
+// BWAS, with its authors' settings, on both engines: a city's trail row mutates with the chance
+// that makes BwasMutationChance m / 2 rows of an iteration on average (as the ACO book's own code
+// mutates: the same chance for every row shook n / 3 edges an iteration, and on kroA100 without
+// local search the mean tour then grew through the run), one edge of it by up to
+// BwasMutationScale times the mean trail of the run-best tour, the strength growing from 0 at the
+// latest restart to the whole over BwasMutationRamp iterations (the authors grow it over the
+// run's length, which a run of the window or one with a time limit does not have); and the trail
+// starts afresh when the iteration's worst tour has fewer than BwasRestartShare of its edges (of
+// those an ant may change, where it changes only some) outside the run-best one.
+inline constexpr double BwasMutationChance = 0.3;
+inline constexpr double BwasMutationScale = 4;
+inline constexpr int BwasMutationRamp = 1000;
+inline constexpr double BwasRestartShare = 0.05;
+// BWAS's chance that one city's trail row mutates at an iteration of `ants` ants on `n` cities.
+inline double BwasRowMutationChance(int ants, int n) {
+  return std::min(1.0, BwasMutationChance * ants / (2.0 * n));
+}
 
 struct ColonyParameters {
   double Alfa = 1.0;           // exponent of the trail in the choice weight
